@@ -20,9 +20,13 @@ function(platformer_library name)
 endfunction()
 
 # Links libraries whole, so that the class registrations in their object files are kept.
+# (Raw linker options: a library may also arrive normally through another one's dependencies.)
 function(platformer_link_whole target)
   foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    target_link_libraries(${target} PRIVATE ${lib})
+    if(TARGET ${lib})
+      target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    endif()
   endforeach()
 endfunction()
 

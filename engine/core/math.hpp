@@ -165,6 +165,7 @@ struct Bounds {
                p.z >= center.z - extents.z && p.z <= center.z + extents.z;
     }
     void Encapsulate(Vector3 p);
+    bool operator==(const Bounds& o) const = default;
 };
 
 // A set of physics / render layers, one bit per layer index (0..31).

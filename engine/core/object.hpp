@@ -63,9 +63,9 @@ public:
     // The target's address even after its destroy (for identity only, never dereferenced).
     const T* Raw() const { return ptr_; }
 
-    friend bool operator==(const Handle& a, const Handle& b) { return a.Get() == b.Get(); }
-    friend bool operator==(const Handle& a, const T* b) { return a.Get() == b; }
-    friend bool operator==(const Handle& a, std::nullptr_t) { return a.Get() == nullptr; }
+    bool operator==(const Handle& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
 private:
     T* ptr_ = nullptr;

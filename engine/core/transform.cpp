@@ -1,0 +1,187 @@
+#include "engine/core/transform.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine {
+namespace {
+float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+
+Quaternion LookRotation(Vector3 forward, Vector3 up) {
+    Vector3 f = forward.Normalized();
+    if (f.SqrMagnitude() == 0) return Quaternion::Identity();
+    Vector3 r = Vector3::Cross(up, f).Normalized();
+    if (r.SqrMagnitude() == 0) return Quaternion::FromToRotation(Vector3::Forward(), f);
+    Vector3 u = Vector3::Cross(f, r);
+    // Rotation matrix with columns r, u, f.
+    float m00 = r.x, m01 = u.x, m02 = f.x;
+    float m10 = r.y, m11 = u.y, m12 = f.y;
+    float m20 = r.z, m21 = u.z, m22 = f.z;
+    float trace = m00 + m11 + m22;
+    Quaternion q;
+    if (trace > 0) {
+        float s = std::sqrt(trace + 1.0f) * 2;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return q.Normalized();
+}
+}  // namespace
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent == this || (parent != nullptr && parent->IsChildOf(this))) {
+        Log::Error("Cannot parent " + Name() + " under its own descendant");
+        return;
+    }
+    Vector3 pos = Position();
+    Quaternion rot = Rotation();
+    Vector3 scale = LossyScale();
+    Transform* old = parent_;
+    if (old != nullptr) std::erase(old->children_, this);
+    parent_ = parent;
+    if (parent != nullptr) parent->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        Vector3 ps = parent != nullptr ? parent->LossyScale() : Vector3::One();
+        localScale_ = {SafeDiv(scale.x, ps.x), SafeDiv(scale.y, ps.y), SafeDiv(scale.z, ps.z)};
+    }
+    if (auto* e = Engine::CurrentOrNull()) e->OnParentChanged(this, old);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view name) const {
+    for (Transform* c : children_) {
+        if (c->Name() == name) return c;
+    }
+    return nullptr;
+}
+
+Transform* Transform::Root() {
+    Transform* t = this;
+    while (t->parent_ != nullptr) t = t->parent_;
+    return t;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_ == nullptr) {
+        auto* e = Engine::CurrentOrNull();
+        return e != nullptr ? e->RootSiblingIndex(this) : 0;
+    }
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (parent_ == nullptr) {
+        if (auto* e = Engine::CurrentOrNull()) e->SetRootSiblingIndex(this, index);
+        return;
+    }
+    auto& sib = parent_->children_;
+    std::erase(sib, this);
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+void Transform::DetachChildren() {
+    for (Transform* c : std::vector<Transform*>(children_)) c->SetParent(nullptr, true);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        if (t == ancestor) return true;
+    }
+    return false;
+}
+
+void Transform::ForEachActiveDescendant(const std::function<void(Transform*)>& visit) const {
+    for (Transform* c : std::vector<Transform*>(children_)) {
+        if (!c->GetGameObject()->ActiveInHierarchy()) continue;
+        visit(c);
+        c->ForEachActiveDescendant(visit);
+    }
+}
+
+Vector3 Transform::Position() const {
+    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::Rotation() const {
+    return parent_ != nullptr ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    Quaternion w = world.Normalized();
+    localRotation_ = parent_ != nullptr ? (Quaternion::Inverse(parent_->Rotation()) * w).Normalized() : w;
+}
+
+Vector3 Transform::LossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* p = parent_; p != nullptr; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    return s;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+    return parent_ != nullptr ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 p = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    p = Quaternion::Inverse(localRotation_) * (p - localPosition_);
+    return {SafeDiv(p.x, localScale_.x), SafeDiv(p.y, localScale_.y), SafeDiv(p.z, localScale_.z)};
+}
+
+Vector3 Transform::TransformVector(Vector3 local) const { return TransformPoint(local) - TransformPoint(Vector3::Zero()); }
+
+void Transform::Translate(Vector3 delta, Space space) {
+    if (space == Space::Self) delta = Rotation() * delta;
+    SetPosition(Position() + delta);
+}
+
+void Transform::Rotate(float zDegrees, Space space) { Rotate(Vector3(0, 0, zDegrees), space); }
+
+void Transform::Rotate(Vector3 euler, Space space) {
+    Quaternion q = Quaternion::Euler(euler);
+    if (space == Space::Self) {
+        localRotation_ = (localRotation_ * q).Normalized();
+    } else {
+        SetRotation(q * Rotation());
+    }
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+    Quaternion q = Quaternion::AngleAxis(degrees, axis);
+    SetPosition(point + q * (Position() - point));
+    SetRotation(q * Rotation());
+}
+
+void Transform::LookAt(Vector3 worldPoint) { SetRotation(LookRotation(worldPoint - Position(), Vector3::Up())); }
+
+void Transform::ResetLocal() {
+    localPosition_ = Vector3::Zero();
+    localRotation_ = Quaternion::Identity();
+    localScale_ = Vector3::One();
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/event.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/testing/harness.hpp"
+
+namespace {
+
+using engine::testing::Harness;
+
+struct Listener : engine::ScriptComponent {
+    std::vector<int> got;
+    engine::Event<int>* source = nullptr;
+    void OnValue(int v) { got.push_back(v); }
+    void RemoveSelf(int v) {
+        got.push_back(v);
+        source->Remove(this, &Listener::RemoveSelf);
+    }
+};
+
+class Receiver : public engine::ScriptComponent {
+    ENGINE_CLASS(Receiver)
+public:
+    int serialized = 0;
+    int last = -1;
+    void OnSerialize() { ++serialized; }
+    void Take(int v) { last = v; }
+};
+ENGINE_REGISTER(Receiver, "Tests.Receiver", engine::kScriptComponentClassName);
+void Receiver::Reflect(engine::ClassBuilder<Receiver>& c) {
+    c.Method("OnSerialize", &Receiver::OnSerialize);
+    c.Method("Take", &Receiver::Take);
+}
+
+TEST(EventTest, RaiseCallsTheListAsItWasAndMemberHandlersAreWeak) {
+    Harness h;
+    engine::Event<int> e;
+    auto* a = h.Create("A")->AddComponent<Listener>();
+    auto* b = h.Create("B")->AddComponent<Listener>();
+    a->source = &e;
+    e.Add(a, &Listener::RemoveSelf);
+    e.Add(b, &Listener::OnValue);
+    e.Add(b, &Listener::OnValue);  // twice: called twice
+    e.Raise(1);
+    e.Raise(2);
+    EXPECT_EQ(a->got, (std::vector<int>{1}));
+    EXPECT_EQ(b->got, (std::vector<int>{1, 1, 2, 2}));
+    EXPECT_TRUE(e.Remove(b, &Listener::OnValue));  // one occurrence
+    e.Raise(3);
+    EXPECT_EQ(b->got.size(), 5u);
+    engine::Destroy(b->GetGameObject());
+    e.Raise(4);  // a destroyed listener is never called
+    EXPECT_EQ(b->got.size(), 5u);
+    EXPECT_EQ(e.Count(), 0);
+}
+
+TEST(EventTest, NoSubscribersRaisesNothingAndFreeHandlersAreRemovedById) {
+    engine::Event<int, int> e;
+    e.Raise(1, 2);
+    int sum = 0;
+    auto id = e.Add([&](int x, int y) { sum += x + y; });
+    e.Raise(1, 2);
+    EXPECT_TRUE(e.Remove(id));
+    e.Raise(1, 2);
+    EXPECT_EQ(sum, 3);
+}
+
+TEST(EventTest, MessagesRunEveryReceiverAndPassSilentlyOverObjectsWithout) {
+    Harness h;
+    auto* go = h.Create("Target");
+    auto* r1 = go->AddComponent<Receiver>();
+    auto* r2 = go->AddComponent<Receiver>();
+    auto* plain = h.Create("Plain");
+    plain->AddComponent<Listener>();
+    go->SendMessage("OnSerialize");
+    go->SendMessage("Take", engine::Value(5));
+    plain->SendMessage("OnSerialize");
+    h.Create("Empty")->SendMessage("CheckpointActivation");
+    EXPECT_EQ(r1->serialized, 1);
+    EXPECT_EQ(r2->serialized, 1);
+    EXPECT_EQ(r2->last, 5);
+    EXPECT_TRUE(h.Log().Entries().empty());
+}
+
+}  // namespace
