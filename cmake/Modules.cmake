@@ -39,3 +39,11 @@ function(platformer_test name)
   target_compile_definitions(${name} PRIVATE PLATFORMER_ASSETS_DIR="${PLATFORMER_ASSETS_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# platformer_bench(name SOURCES ... LIBS ...): one Google Benchmark executable (not run by CTest).
+function(platformer_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  platformer_link_whole(${name} ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE engine_testing benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target platformer
-exec ./build/release/app/platformer "$@"
+cmake --build --preset release -j "$(nproc)" --target realms
+exec ./build/release/app/realms "$@"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/designer_event.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/testing/harness.hpp"
@@ -82,6 +83,46 @@ TEST(EventTest, MessagesRunEveryReceiverAndPassSilentlyOverObjectsWithout) {
     EXPECT_EQ(r1->serialized, 1);
     EXPECT_EQ(r2->serialized, 1);
     EXPECT_EQ(r2->last, 5);
+    EXPECT_TRUE(h.Log().Entries().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class Switch : public engine::ScriptComponent {
+    ENGINE_CLASS(Switch)
+public:
+    engine::DesignerEvent<int> OnToggle;
+    std::vector<std::string> heard;
+    void Ping() { heard.push_back("ping"); }
+    void Level(int v) { heard.push_back("level " + std::to_string(v)); }
+};
+ENGINE_REGISTER(Switch, "Tests.Switch", engine::kScriptComponentClassName);
+void Switch::Reflect(engine::ClassBuilder<Switch>& c) {
+    c.Field("OnToggle", &Switch::OnToggle);
+    c.Method("Ping", &Switch::Ping);
+    c.Method("Level", &Switch::Level);
+}
+
+TEST(DesignerEventTest, SceneListenersRunFirstInSceneOrderThenRunTimeOnes) {
+    engine::testing::Harness h;
+    h.LoadSceneFromString("Ui", R"({"objects": [
+        {"id": 1, "name": "Button", "components": [{"class": "Tests.Switch", "fields": {"OnToggle": {"listeners": [
+            {"target": {"ref": 2}, "class": "Tests.Switch", "method": "Level", "mode": "int", "argument": 4},
+            {"target": {"ref": 2}, "class": "Switch", "method": "Level", "mode": "dynamic"},
+            {"target": {"ref": 3}, "class": "Tests.Switch", "method": "Ping"},
+            {"target": {"ref": 2}, "class": "Tests.Switch", "method": "Ping"}]}}}]},
+        {"id": 2, "name": "Door", "components": [{"class": "Tests.Switch"}]},
+        {"id": 3, "name": "Gone", "components": [{"class": "Tests.Switch"}]}
+    ]})");
+    auto* button = engine::GameObject::Find("Button")->GetComponent<Switch>();
+    auto* door = engine::GameObject::Find("Door")->GetComponent<Switch>();
+    EXPECT_EQ(button->OnToggle.PersistentListenerCount(), 4);
+    engine::Destroy(engine::GameObject::Find("Gone"));  // a listener whose target is gone is skipped
+    button->OnToggle.AddListener([&](int v) { door->heard.push_back("code " + std::to_string(v)); });
+    button->OnToggle.Invoke(9);
+    EXPECT_EQ(door->heard, (std::vector<std::string>{"level 4", "level 9", "ping", "code 9"}));
     EXPECT_TRUE(h.Log().Entries().empty());
 }
 
