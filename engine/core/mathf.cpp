@@ -56,7 +56,9 @@ V ProjectVector(V v, V onNormal) {
     return onNormal * (V::Dot(v, onNormal) / sqr);
 }
 
-Quaternion Scaled(Quaternion q, float s) { return {q.x * s, q.y * s, q.z * s, q.w * s}; }
+Quaternion Scaled(Quaternion q, float s) {
+    return {q.x * s, q.y * s, q.z * s, q.w * s};
+}
 Quaternion Added(Quaternion a, Quaternion b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
 }
@@ -119,7 +121,9 @@ float Mathf::DeltaAngle(float current, float target) {
     return delta > 180.0f ? delta - 360.0f : delta;
 }
 
-float Mathf::LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float Mathf::LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime,
                         float deltaTime, float maxSpeed) {
@@ -157,7 +161,9 @@ Vector3 Mathf::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDel
     return MoveTowardsVector(current, target, maxDistanceDelta);
 }
 
-float Mathf::Angle(Vector2 from, Vector2 to) { return Angle(Vector3(from), Vector3(to)); }
+float Mathf::Angle(Vector2 from, Vector2 to) {
+    return Angle(Vector3(from), Vector3(to));
+}
 
 float Mathf::Angle(Vector3 from, Vector3 to) {
     if (from.Magnitude() < kVectorEpsilon || to.Magnitude() < kVectorEpsilon) return 0.0f;
@@ -170,11 +176,19 @@ float Mathf::SignedAngle(Vector2 from, Vector2 to) {
     return Angle(from, to) * Sign(from.x * to.y - from.y * to.x);
 }
 
-Vector2 Mathf::ClampMagnitude(Vector2 v, float maxLength) { return ClampLength(v, maxLength); }
-Vector3 Mathf::ClampMagnitude(Vector3 v, float maxLength) { return ClampLength(v, maxLength); }
+Vector2 Mathf::ClampMagnitude(Vector2 v, float maxLength) {
+    return ClampLength(v, maxLength);
+}
+Vector3 Mathf::ClampMagnitude(Vector3 v, float maxLength) {
+    return ClampLength(v, maxLength);
+}
 
-Vector2 Mathf::Project(Vector2 v, Vector2 onNormal) { return ProjectVector(v, onNormal); }
-Vector3 Mathf::Project(Vector3 v, Vector3 onNormal) { return ProjectVector(v, onNormal); }
+Vector2 Mathf::Project(Vector2 v, Vector2 onNormal) {
+    return ProjectVector(v, onNormal);
+}
+Vector3 Mathf::Project(Vector3 v, Vector3 onNormal) {
+    return ProjectVector(v, onNormal);
+}
 
 Vector2 Mathf::Reflect(Vector2 direction, Vector2 normal) {
     return direction + normal * (-2.0f * Vector2::Dot(normal, direction));

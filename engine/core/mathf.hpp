@@ -34,17 +34,18 @@ struct Mathf {
     // Lerp along the shortest turn; t is clamped to [0, 1].
     static float LerpAngle(float a, float b, float t);
 
-    // Critically damped approach to target, reaching it in about smoothTime seconds.
-    // velocity is held by the caller between calls; maxSpeed (units per second) limits how far
-    // behind the target current may be taken into account, so the approach is never faster.
-    // deltaTime is the step in seconds. A step that would pass the target stops on it with
-    // velocity 0.
+    // Critically damped approach to target, reaching it in about smoothTime seconds (at least
+    // 0.0001). velocity (units per second) is held by the caller between calls; deltaTime is the
+    // step in seconds. maxSpeed (units per second) limits the offset current - target to
+    // maxSpeed * smoothTime (vectors: in length); the step then damps towards the point that far
+    // from current, so a limit slows the approach instead of moving current next to the target
+    // at once. A step that would pass the target stops on it with velocity 0.
     static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                             float deltaTime, float maxSpeed = Infinity);
-    static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity,
-                              float smoothTime, float deltaTime, float maxSpeed = Infinity);
-    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity,
-                              float smoothTime, float deltaTime, float maxSpeed = Infinity);
+    static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime,
+                              float deltaTime, float maxSpeed = Infinity);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                              float deltaTime, float maxSpeed = Infinity);
 
     // Vectors. Lerp clamps t to [0, 1]; MoveTowards never passes target.
     static Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * Clamp01(t); }

@@ -12,11 +12,15 @@ std::mt19937& Engine() {
 }
 
 // [-1, 1] from one draw.
-float Signed() { return Random::Value() * 2.0f - 1.0f; }
+float Signed() {
+    return Random::Value() * 2.0f - 1.0f;
+}
 
 }  // namespace
 
-void Random::Seed(std::uint32_t seed) { Engine().seed(seed); }
+void Random::Seed(std::uint32_t seed) {
+    Engine().seed(seed);
+}
 
 float Random::Value() {
     constexpr double kMax = 4294967295.0;  // the largest mt19937 output

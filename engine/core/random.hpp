@@ -11,7 +11,7 @@ namespace engine {
 // the standard distributions, so a seed gives the same values with every standard library.
 // Main thread only.
 class Random {
-public:
+  public:
     static void Seed(std::uint32_t seed);
 
     // A value in [0, 1], both ends included.

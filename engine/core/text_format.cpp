@@ -23,11 +23,21 @@ std::string OneDecimal(float value) {
 
 }  // namespace
 
-std::string ToText(int value) { return CharsText(value); }
-std::string ToText(std::int64_t value) { return CharsText(value); }
-std::string ToText(bool value) { return value ? "True" : "False"; }
-std::string ToText(double value) { return CharsText(value); }
-std::string ToText(float value) { return CharsText(value); }
+std::string ToText(int value) {
+    return CharsText(value);
+}
+std::string ToText(std::int64_t value) {
+    return CharsText(value);
+}
+std::string ToText(bool value) {
+    return value ? "True" : "False";
+}
+std::string ToText(double value) {
+    return CharsText(value);
+}
+std::string ToText(float value) {
+    return CharsText(value);
+}
 
 std::string ToText(Vector2 value) {
     return "(" + OneDecimal(value.x) + ", " + OneDecimal(value.y) + ")";
@@ -39,7 +49,8 @@ std::string ToText(Vector3 value) {
 }
 
 double RoundHalfEven(double value, int decimals) {
-    if (!std::isfinite(value) || value == 0.0) return value;
+    if (!std::isfinite(value)) return value;
+    if (value == 0.0) return 0.0;
     // The shortest round-trip digits: d.ddd e exponent.
     std::string text = CharsText(std::fabs(value), std::chars_format::scientific);
     size_t e = text.find('e');
@@ -80,7 +91,8 @@ double RoundHalfEven(double value, int decimals) {
     // kept is an integer mantissa; its last digit sits at 10^-decimals.
     std::string rounded = kept + "e" + std::to_string(-decimals);
     double result = 0.0;
-    std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
+    auto parsed = std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
+    if (parsed.ec != std::errc()) return value;  // rounded past the largest double
     return value < 0 ? -result : result;
 }
 

@@ -18,8 +18,9 @@ std::string ToText(bool value);
 std::string ToText(double value);
 // The shortest text that reads back as the same float: 0.1f -> "0.1".
 std::string ToText(float value);
-// One decimal per component: "(1.0, -2.5)", "(1.0, -2.5, 0.0)". A component that rounds to
-// zero reads "0.0", whatever its sign.
+// One decimal per component: "(1.0, -2.5)", "(1.0, -2.5, 0.0)". Each component is rounded to
+// the nearest tenth of its exact value (an exact tie such as 0.25 goes to even); one that
+// rounds to zero reads "0.0", whatever its sign.
 std::string ToText(Vector2 value);
 std::string ToText(Vector3 value);
 
