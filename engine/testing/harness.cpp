@@ -6,11 +6,14 @@ Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) : frameDelta_(options.frameDelta) {
     Log::SetEcho(options.echoLog);
+    prefs_ = std::make_shared<MemoryPreferenceStore>();
+    engine::Prefs::SetStore(prefs_);
     engine_ = std::make_unique<Engine>(Engine::Options{options.assetsDirectory});
 }
 
 Harness::~Harness() {
     engine_.reset();
+    engine::Prefs::SetStore(nullptr);
     Log::SetEcho(true);
 }
 

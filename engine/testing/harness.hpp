@@ -8,6 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/prefs/memory_preference_store.hpp"
 
 namespace engine::testing {
 
@@ -29,6 +30,8 @@ public:
 
     Engine& GetEngine() { return *engine_; }
     LogCapture& Log() { return log_; }
+    // The preferences the game sees (engine::Prefs) while this harness lives.
+    MemoryPreferenceStore& Prefs() { return *prefs_; }
     const Clock& GetClock() const { return engine_->GetClock(); }
 
     float FrameDelta() const { return frameDelta_; }
@@ -52,6 +55,7 @@ public:
 private:
     float frameDelta_;
     LogCapture log_;
+    std::shared_ptr<MemoryPreferenceStore> prefs_;
     std::unique_ptr<Engine> engine_;
 };
 
