@@ -9,7 +9,7 @@ namespace {
 
 class Ticker : public engine::ScriptComponent {
     ENGINE_CLASS(Ticker)
-public:
+  public:
     float Speed = 1;
     int ticks = 0;
     void Update() override { ++ticks; }
@@ -21,7 +21,9 @@ public:
     }
 };
 ENGINE_REGISTER(Ticker, "Bench.Ticker", engine::kScriptComponentClassName);
-void Ticker::Reflect(engine::ClassBuilder<Ticker>& c) { c.Field("Speed", &Ticker::Speed); }
+void Ticker::Reflect(engine::ClassBuilder<Ticker>& c) {
+    c.Field("Speed", &Ticker::Speed);
+}
 
 // One frame of 2,000 objects with a frame callback each; the figure per object is the time / 2000.
 void FrameOf2000Objects(benchmark::State& state) {

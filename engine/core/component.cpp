@@ -36,7 +36,9 @@ const std::string& Component::Tag() const {
     return gameObject_ != nullptr ? gameObject_->Tag() : untagged;
 }
 
-bool Component::CompareTag(std::string_view tag) const { return Tag() == tag; }
+bool Component::CompareTag(std::string_view tag) const {
+    return Tag() == tag;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (auto* e = Engine::CurrentOrNull()) {
@@ -113,7 +115,9 @@ void ScriptComponent::Invoke(std::string_view method, float seconds) {
     Engine::Current().AddInvoke(this, std::string(method), seconds);
 }
 
-void ScriptComponent::CancelInvoke(std::string_view method) { Engine::Current().CancelInvoke(this, method); }
+void ScriptComponent::CancelInvoke(std::string_view method) {
+    Engine::Current().CancelInvoke(this, method);
+}
 
 std::string ClassNameOf(const Component* component) {
     if (component == nullptr) return "<none>";

@@ -24,7 +24,7 @@ struct ClassInfo;
 // disabling the component and before destroy; OnDestroy when it is removed (end of frame),
 // if it ever woke.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject* GetGameObject() const { return gameObject_; }
@@ -50,10 +50,10 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
@@ -73,7 +73,7 @@ private:
 // call that created it. Disabling a script stops its updates, not its sequences; deactivating or
 // destroying its object ends them.
 class ScriptComponent : public Component {
-public:
+  public:
     ScriptComponent();
     ~ScriptComponent() override;
 
@@ -108,7 +108,7 @@ public:
     void Invoke(std::string_view method, float seconds);
     void CancelInvoke(std::string_view method);
 
-private:
+  private:
     friend class Engine;
     std::vector<std::shared_ptr<SequenceState>> sequences_;
     std::size_t scriptIndex_ = 0;

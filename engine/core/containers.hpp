@@ -14,13 +14,14 @@ namespace engine {
 
 template <class T>
 class List {
-public:
+  public:
     using value_type = T;
     using Storage = std::vector<T>;
 
     List() : items_(std::make_shared<Storage>()) {}
     List(std::initializer_list<T> init) : items_(std::make_shared<Storage>(init)) {}
-    explicit List(std::shared_ptr<Storage> shared) : items_(shared ? std::move(shared) : std::make_shared<Storage>()) {}
+    explicit List(std::shared_ptr<Storage> shared)
+        : items_(shared ? std::move(shared) : std::make_shared<Storage>()) {}
 
     int Count() const { return static_cast<int>(items_->size()); }
     bool Empty() const { return items_->empty(); }
@@ -59,21 +60,23 @@ public:
     const std::shared_ptr<Storage>& Shared() const { return items_; }
     bool SameAs(const List& o) const { return items_ == o.items_; }
 
-private:
+  private:
     std::shared_ptr<Storage> items_;
 };
 
 // A fixed-length shared array (length set at creation or by Resize).
 template <class T>
 class Array {
-public:
+  public:
     using value_type = T;
     using Storage = std::vector<T>;
 
     Array() : items_(std::make_shared<Storage>()) {}
-    explicit Array(int length) : items_(std::make_shared<Storage>(static_cast<std::size_t>(std::max(length, 0)))) {}
+    explicit Array(int length)
+        : items_(std::make_shared<Storage>(static_cast<std::size_t>(std::max(length, 0)))) {}
     Array(std::initializer_list<T> init) : items_(std::make_shared<Storage>(init)) {}
-    explicit Array(std::shared_ptr<Storage> shared) : items_(shared ? std::move(shared) : std::make_shared<Storage>()) {}
+    explicit Array(std::shared_ptr<Storage> shared)
+        : items_(shared ? std::move(shared) : std::make_shared<Storage>()) {}
 
     int Length() const { return static_cast<int>(items_->size()); }
     void Resize(int length) { items_->resize(static_cast<std::size_t>(std::max(length, 0))); }
@@ -89,14 +92,14 @@ public:
     const std::shared_ptr<Storage>& Shared() const { return items_; }
     bool SameAs(const Array& o) const { return items_ == o.items_; }
 
-private:
+  private:
     std::shared_ptr<Storage> items_;
 };
 
 // A shared dictionary that enumerates in insertion order.
 template <class K, class V>
 class Dictionary {
-public:
+  public:
     using key_type = K;
     using mapped_type = V;
     struct Storage {
@@ -105,7 +108,8 @@ public:
     };
 
     Dictionary() : data_(std::make_shared<Storage>()) {}
-    explicit Dictionary(std::shared_ptr<Storage> shared) : data_(shared ? std::move(shared) : std::make_shared<Storage>()) {}
+    explicit Dictionary(std::shared_ptr<Storage> shared)
+        : data_(shared ? std::move(shared) : std::make_shared<Storage>()) {}
 
     int Count() const { return static_cast<int>(data_->entries.size()); }
     bool ContainsKey(const K& key) const { return data_->index.count(key) != 0; }
@@ -162,14 +166,14 @@ public:
     const std::shared_ptr<Storage>& Shared() const { return data_; }
     bool SameAs(const Dictionary& o) const { return data_ == o.data_; }
 
-private:
+  private:
     std::shared_ptr<Storage> data_;
 };
 
 // A shared record: a reference to one plain object (null allowed).
 template <class T>
 class Shared {
-public:
+  public:
     using element_type = T;
 
     Shared() = default;
@@ -188,7 +192,7 @@ public:
     friend bool operator==(const Shared& a, const Shared& b) { return a.ptr_ == b.ptr_; }
     friend bool operator==(const Shared& a, std::nullptr_t) { return a.ptr_ == nullptr; }
 
-private:
+  private:
     std::shared_ptr<T> ptr_;
 };
 

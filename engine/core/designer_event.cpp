@@ -10,9 +10,9 @@ struct ModeName {
     ListenerMode mode;
     const char* name;
 };
-constexpr ModeName kModes[] = {{ListenerMode::None, "none"},     {ListenerMode::Int, "int"},
-                               {ListenerMode::Float, "float"},   {ListenerMode::String, "string"},
-                               {ListenerMode::Bool, "bool"},     {ListenerMode::Object, "object"},
+constexpr ModeName kModes[] = {{ListenerMode::None, "none"},      {ListenerMode::Int, "int"},
+                               {ListenerMode::Float, "float"},    {ListenerMode::String, "string"},
+                               {ListenerMode::Bool, "bool"},      {ListenerMode::Object, "object"},
                                {ListenerMode::Dynamic, "dynamic"}};
 
 }  // namespace
@@ -41,7 +41,8 @@ void DesignerEventBase::InvokePersistent(const Value& payload) const {
 
 namespace detail {
 
-bool ReadPersistentListeners(std::vector<PersistentListener>& out, const nlohmann::json& j, JsonReadContext& ctx) {
+bool ReadPersistentListeners(std::vector<PersistentListener>& out, const nlohmann::json& j,
+                             JsonReadContext& ctx) {
     const nlohmann::json* list = &j;
     if (j.is_object()) {
         auto it = j.find("listeners");
@@ -51,8 +52,8 @@ bool ReadPersistentListeners(std::vector<PersistentListener>& out, const nlohman
     if (!list->is_array()) return false;
     out.clear();
     for (const auto& item : *list) {
-        if (!item.is_object() || !item.contains("method") || !item["method"].is_string() || !item.contains("class") ||
-            !item["class"].is_string()) {
+        if (!item.is_object() || !item.contains("method") || !item["method"].is_string() ||
+            !item.contains("class") || !item["class"].is_string()) {
             ctx.Error("an event listener needs \"class\" and \"method\"");
             continue;
         }
@@ -60,10 +61,13 @@ bool ReadPersistentListeners(std::vector<PersistentListener>& out, const nlohman
         l.className = item["class"].get<std::string>();
         l.method = item["method"].get<std::string>();
         if (auto t = item.find("target"); t != item.end() && !t->is_null()) {
-            Object* o = ctx.ResolveReference(*t, [](Object* c) -> Object* { return dynamic_cast<GameObject*>(c); });
+            Object* o = ctx.ResolveReference(
+                *t, [](Object* c) -> Object* { return dynamic_cast<GameObject*>(c); });
             l.target = dynamic_cast<GameObject*>(o);
         }
-        std::string mode = item.contains("mode") && item["mode"].is_string() ? item["mode"].get<std::string>() : "none";
+        std::string mode = item.contains("mode") && item["mode"].is_string()
+                               ? item["mode"].get<std::string>()
+                               : "none";
         bool known = false;
         for (auto& m : kModes) {
             if (mode == m.name) {
@@ -92,7 +96,8 @@ bool ReadPersistentListeners(std::vector<PersistentListener>& out, const nlohman
                         l.argument = Value(Handle<Object>(o));
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         out.push_back(std::move(l));
@@ -100,7 +105,8 @@ bool ReadPersistentListeners(std::vector<PersistentListener>& out, const nlohman
     return true;
 }
 
-nlohmann::json WritePersistentListeners(const std::vector<PersistentListener>& in, JsonWriteContext& ctx) {
+nlohmann::json WritePersistentListeners(const std::vector<PersistentListener>& in,
+                                        JsonWriteContext& ctx) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& l : in) {
         nlohmann::json item = {{"class", l.className}, {"method", l.method}};
@@ -112,7 +118,8 @@ nlohmann::json WritePersistentListeners(const std::vector<PersistentListener>& i
         if (auto* d = l.argument.Get<double>()) item["argument"] = *d;
         if (auto* s = l.argument.Get<std::string>()) item["argument"] = *s;
         if (auto* b = l.argument.Get<bool>()) item["argument"] = *b;
-        if (auto* h = l.argument.Get<Handle<Object>>()) item["argument"] = h->Get() ? ctx.WriteReference(h->Get()) : nullptr;
+        if (auto* h = l.argument.Get<Handle<Object>>())
+            item["argument"] = h->Get() ? ctx.WriteReference(h->Get()) : nullptr;
         list.push_back(item);
     }
     return {{"listeners", list}};

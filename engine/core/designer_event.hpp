@@ -26,13 +26,13 @@ struct PersistentListener {
 };
 
 class DesignerEventBase {
-public:
+  public:
     virtual ~DesignerEventBase() = default;
     virtual std::vector<PersistentListener>& Persistent() = 0;
     virtual const std::vector<PersistentListener>& Persistent() const = 0;
     int PersistentListenerCount() const { return static_cast<int>(Persistent().size()); }
 
-protected:
+  protected:
     // Calls the designer-bound listeners in scene order; gone targets are skipped.
     void InvokePersistent(const Value& payload) const;
 };
@@ -41,7 +41,7 @@ protected:
 // (called after, in added order). Itself a shared reference, like a container.
 template <class... Args>
 class DesignerEvent : public DesignerEventBase {
-public:
+  public:
     struct Storage {
         std::vector<PersistentListener> persistent;
         Event<Args...> runtime;
@@ -50,9 +50,13 @@ public:
     DesignerEvent() : s_(std::make_shared<Storage>()) {}
 
     template <class T, class... P>
-    void AddListener(T* target, void (T::*method)(P...)) { s_->runtime.Add(target, method); }
+    void AddListener(T* target, void (T::*method)(P...)) {
+        s_->runtime.Add(target, method);
+    }
     template <class T, class... P>
-    bool RemoveListener(T* target, void (T::*method)(P...)) { return s_->runtime.Remove(target, method); }
+    bool RemoveListener(T* target, void (T::*method)(P...)) {
+        return s_->runtime.Remove(target, method);
+    }
     ListenerId AddListener(std::function<void(Args...)> fn, const Object* owner = nullptr) {
         return s_->runtime.Add(std::move(fn), owner);
     }
@@ -73,15 +77,19 @@ public:
     std::vector<PersistentListener>& Persistent() override { return s_->persistent; }
     const std::vector<PersistentListener>& Persistent() const override { return s_->persistent; }
     const std::shared_ptr<Storage>& SharedStorage() const { return s_; }
-    void ReplaceStorage(std::shared_ptr<Storage> s) { s_ = s ? std::move(s) : std::make_shared<Storage>(); }
+    void ReplaceStorage(std::shared_ptr<Storage> s) {
+        s_ = s ? std::move(s) : std::make_shared<Storage>();
+    }
 
-private:
+  private:
     std::shared_ptr<Storage> s_;
 };
 
 namespace detail {
-bool ReadPersistentListeners(std::vector<PersistentListener>& out, const nlohmann::json& j, JsonReadContext& ctx);
-nlohmann::json WritePersistentListeners(const std::vector<PersistentListener>& in, JsonWriteContext& ctx);
+bool ReadPersistentListeners(std::vector<PersistentListener>& out, const nlohmann::json& j,
+                             JsonReadContext& ctx);
+nlohmann::json WritePersistentListeners(const std::vector<PersistentListener>& in,
+                                        JsonWriteContext& ctx);
 }  // namespace detail
 
 // Designer events (and classes derived from them) in scene data:

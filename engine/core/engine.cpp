@@ -44,7 +44,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
 
 void Engine::Shutdown() {
     if (shutDown_) return;
@@ -67,7 +69,8 @@ void Engine::Frame(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     ++clock_.frameCount;
     clock_.realTime += realDelta;
-    clock_.unscaledDeltaTime = static_cast<float>(std::min<double>(realDelta, clock_.maximumDeltaTime));
+    clock_.unscaledDeltaTime =
+        static_cast<float>(std::min<double>(realDelta, clock_.maximumDeltaTime));
     clock_.deltaTime = clock_.unscaledDeltaTime * clock_.timeScale;
     clock_.gameTime += clock_.deltaTime;
 
@@ -138,7 +141,8 @@ void Engine::RunPendingStarts() {
             ScriptComponent* s = h.Get();
             if (s == nullptr) continue;
             s->startQueued_ = false;
-            if (s->started_ || !s->enabledState_) continue;  // a disabled script starts when enabled
+            if (s->started_ || !s->enabledState_)
+                continue;  // a disabled script starts when enabled
             s->started_ = true;
             Call(s, "Start", [s] { s->Start(); });
         }
@@ -234,7 +238,8 @@ void Engine::Activate(const std::vector<GameObject*>& tree) {
     // Hierarchy flags first (parents may come after children in the list), then callbacks.
     std::function<bool(GameObject*)> activeInHierarchy = [&](GameObject* g) {
         Transform* p = g->transform_->Parent();
-        return g->activeSelf_ && g->IsAlive() && (p == nullptr || activeInHierarchy(p->GetGameObject()));
+        return g->activeSelf_ && g->IsAlive() &&
+               (p == nullptr || activeInHierarchy(p->GetGameObject()));
     };
     for (GameObject* g : tree) {
         g->live_ = true;
@@ -434,7 +439,8 @@ void Engine::ProcessRemovals() {
                 scripts_[s->scriptIndex_] = nullptr;
                 scriptsDirty_ = true;
             }
-            std::erase_if(go->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            std::erase_if(go->components_,
+                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         auto objs = std::move(pendingRemoval_);
         pendingRemoval_.clear();
@@ -452,7 +458,9 @@ void Engine::ProcessRemovals() {
         }
         scripts_.resize(n);
         scriptsDirty_ = false;
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->transform_ == nullptr; });
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) {
+            return g->transform_ == nullptr;
+        });
     }
 }
 
@@ -489,7 +497,8 @@ void Engine::RemoveObject(GameObject* go) {
     }
     for (GameObject* g : tree) {
         for (auto& c : g->components_) {
-            if (auto* s = dynamic_cast<ScriptComponent*>(c.get())) scripts_[s->scriptIndex_] = nullptr;
+            if (auto* s = dynamic_cast<ScriptComponent*>(c.get()))
+                scripts_[s->scriptIndex_] = nullptr;
         }
         g->components_.clear();
         g->transform_ = nullptr;
@@ -500,16 +509,30 @@ void Engine::RemoveObject(GameObject* go) {
 // ---------------------------------------------------------------------------------------------
 // Time facade
 
-float Time::GameTime() { return static_cast<float>(Engine::Current().GetClock().gameTime); }
+float Time::GameTime() {
+    return static_cast<float>(Engine::Current().GetClock().gameTime);
+}
 float Time::DeltaTime() {
     const Clock& c = Engine::Current().GetClock();
     return c.inPhysicsStep ? c.fixedDeltaTime : c.deltaTime;
 }
-float Time::FixedDeltaTime() { return Engine::Current().GetClock().fixedDeltaTime; }
-float Time::UnscaledDeltaTime() { return Engine::Current().GetClock().unscaledDeltaTime; }
-float Time::RealtimeSinceStartup() { return static_cast<float>(Engine::Current().GetClock().realTime); }
-float Time::TimeScale() { return Engine::Current().GetClock().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Current().GetClock().timeScale = scale < 0 ? 0 : scale; }
-std::uint64_t Time::FrameCount() { return Engine::Current().GetClock().frameCount; }
+float Time::FixedDeltaTime() {
+    return Engine::Current().GetClock().fixedDeltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return Engine::Current().GetClock().unscaledDeltaTime;
+}
+float Time::RealtimeSinceStartup() {
+    return static_cast<float>(Engine::Current().GetClock().realTime);
+}
+float Time::TimeScale() {
+    return Engine::Current().GetClock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Engine::Current().GetClock().timeScale = scale < 0 ? 0 : scale;
+}
+std::uint64_t Time::FrameCount() {
+    return Engine::Current().GetClock().frameCount;
+}
 
 }  // namespace engine

@@ -19,23 +19,23 @@ class ResourceSystem;
 // Hooks through which the platform modules (physics, input, animation, rendering, services)
 // take part in the frame. Each runs on the main thread.
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
-    virtual void ServiceCallbacks() {}                  // start of the frame
-    virtual void PhysicsStep(float /*step*/) {}         // simulation and contact callbacks
-    virtual void Input() {}                             // after the physics steps
+    virtual void ServiceCallbacks() {}                           // start of the frame
+    virtual void PhysicsStep(float /*step*/) {}                  // simulation and contact callbacks
+    virtual void Input() {}                                      // after the physics steps
     virtual void Animate(float /*dt*/, float /*unscaledDt*/) {}  // after the frame waits
-    virtual void Render() {}                            // after the removal of destroyed objects
-    virtual void SceneUnloading() {}                    // before a scene's objects are destroyed
-    virtual void SceneLoaded() {}                       // after a new scene's objects woke
+    virtual void Render() {}          // after the removal of destroyed objects
+    virtual void SceneUnloading() {}  // before a scene's objects are destroyed
+    virtual void SceneLoaded() {}     // after a new scene's objects woke
 };
 
 // Clocks in seconds. Game time and its delta are scaled by the time scale; real time is not.
 struct Clock {
-    double gameTime = 0;       // time of the current frame
-    double fixedTime = 0;      // time of the latest physics step
-    double realTime = 0;       // since launch
-    float deltaTime = 0;       // scaled frame delta
+    double gameTime = 0;   // time of the current frame
+    double fixedTime = 0;  // time of the latest physics step
+    double realTime = 0;   // since launch
+    float deltaTime = 0;   // scaled frame delta
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
@@ -54,7 +54,7 @@ struct Clock {
 // condition waits, delayed calls, background loads; (8) animation; (9) LateUpdate;
 // (10) removal of destroyed objects; (11) rendering; (12) end-of-frame waits.
 class Engine {
-public:
+  public:
     struct Options {
         std::string assetsDirectory;  // where scenes/ and resources/ are read from
     };
@@ -144,7 +144,7 @@ public:
     template <class F>
     void Call(const Component* c, const char* what, F&& f);
 
-private:
+  private:
     void Refresh(Component* c);
     void UpdateHierarchy(GameObject* go);
     void MarkDestroyed(GameObject* go);
@@ -251,11 +251,15 @@ struct Screen {
 };
 
 // Destroy, deferred to the end of the frame; the target reads as gone at once.
-inline void Destroy(GameObject* object, float delaySeconds = 0) { Engine::Current().Destroy(object, delaySeconds); }
+inline void Destroy(GameObject* object, float delaySeconds = 0) {
+    Engine::Current().Destroy(object, delaySeconds);
+}
 inline void Destroy(Component* component, float delaySeconds = 0) {
     Engine::Current().Destroy(component, delaySeconds);
 }
-inline void DontDestroyOnLoad(GameObject* object) { Engine::Current().DontDestroyOnLoad(object); }
+inline void DontDestroyOnLoad(GameObject* object) {
+    Engine::Current().DontDestroyOnLoad(object);
+}
 
 // The first live component of type T on an active object, and all of them, in stable order.
 template <class T>

@@ -21,7 +21,7 @@ using ListenerId = std::uint64_t;
 // the target is destroyed. A raise calls the handlers as they were when it began.
 template <class... Args>
 class Event {
-public:
+  public:
     Event() : s_(std::make_shared<Storage>()) {}
 
     // Adds a member handler; adding the same one twice calls it twice.
@@ -93,7 +93,8 @@ public:
     bool SameAs(const Event& o) const { return s_ == o.s_; }
     struct Storage;
     const std::shared_ptr<Storage>& Shared() const { return s_; }
-    explicit Event(std::shared_ptr<Storage> s) : s_(s ? std::move(s) : std::make_shared<Storage>()) {}
+    explicit Event(std::shared_ptr<Storage> s)
+        : s_(s ? std::move(s) : std::make_shared<Storage>()) {}
 
     using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
     struct Handler {
@@ -108,7 +109,7 @@ public:
         ListenerId nextId = 1;
     };
 
-private:
+  private:
     template <class M>
     static MethodKey KeyOf(M method) {
         static_assert(sizeof(M) <= sizeof(MethodKey));

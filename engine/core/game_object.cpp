@@ -7,11 +7,15 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) { SetName(std::move(name)); }
+GameObject::GameObject(std::string name) {
+    SetName(std::move(name));
+}
 
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name) { return Engine::Current().CreateObject(std::move(name)); }
+GameObject* GameObject::Create(std::string name) {
+    return Engine::Current().CreateObject(std::move(name));
+}
 
 GameObject* GameObject::Find(std::string_view name) {
     for (auto& go : Engine::Current().Objects()) {
@@ -73,7 +77,8 @@ Component* GameObject::GetComponent(std::string_view className) const {
     for (auto& c : components_) {
         if (!c->IsAlive()) continue;
         const ClassInfo* info = c->Class();
-        if (info != nullptr && (info->fullName == className || info->shortName == className)) return c.get();
+        if (info != nullptr && (info->fullName == className || info->shortName == className))
+            return c.get();
     }
     return nullptr;
 }

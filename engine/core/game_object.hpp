@@ -17,7 +17,7 @@ namespace engine {
 // that it owns. Objects belong to their scene (or to the persistent set) and are created through
 // GameObject::Create, scene loading or instantiation.
 class GameObject final : public Object {
-public:
+  public:
     ~GameObject() override;
 
     // A new empty active object at the top of the active scene.
@@ -70,7 +70,9 @@ public:
         return nullptr;
     }
     template <class T>
-    bool HasComponent() const { return GetComponent<T>() != nullptr; }
+    bool HasComponent() const {
+        return GetComponent<T>() != nullptr;
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -101,7 +103,7 @@ public:
     bool IsPersistent() const { return persistent_; }
     std::uint64_t Order() const { return order_; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     explicit GameObject(std::string name);
@@ -130,7 +132,8 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->Children()) {
-        if (T* t = child->GetGameObject()->template GetComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = child->GetGameObject()->template GetComponentInChildren<T>(includeInactive))
+            return t;
     }
     return nullptr;
 }
@@ -141,7 +144,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     if (!includeInactive && !activeInHierarchy_) return out;
     for (T* t : GetComponents<T>()) out.push_back(t);
     for (Transform* child : transform_->Children()) {
-        for (T* t : child->GetGameObject()->template GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (T* t : child->GetGameObject()->template GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     }
     return out;
 }

@@ -4,11 +4,38 @@
 
 namespace engine {
 namespace {
-constexpr std::array<std::string_view, 32> kNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-    "Map", "Additional Objects", "ParticlesColliders", "SwitchableColliders", "Collectible", "IKColliders", "", "",
-    "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", ""};
+constexpr std::array<std::string_view, 32> kNames = {"Default",
+                                                     "TransparentFX",
+                                                     "Ignore Raycast",
+                                                     "",
+                                                     "Water",
+                                                     "UI",
+                                                     "",
+                                                     "",
+                                                     "Map",
+                                                     "Additional Objects",
+                                                     "ParticlesColliders",
+                                                     "SwitchableColliders",
+                                                     "Collectible",
+                                                     "IKColliders",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     ""};
 }
 
 int Layers::NameToLayer(std::string_view name) {

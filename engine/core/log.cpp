@@ -22,18 +22,27 @@ SinkTable& Table() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text, nullptr); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text, nullptr); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text, nullptr); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text, nullptr);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text, nullptr);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text, nullptr);
+}
 void Log::Error(std::string_view text, const Object* context) {
     Write(LogLevel::Error, text, context);
 }
@@ -85,7 +94,9 @@ LogCapture::LogCapture() {
     id_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(id_);
+}
 
 std::vector<std::string> LogCapture::Lines() const {
     std::vector<std::string> lines;
@@ -94,7 +105,9 @@ std::vector<std::string> LogCapture::Lines() const {
     return lines;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
     int n = 0;

@@ -19,7 +19,7 @@ struct LogEntry {
 // Logging: one line per call. Lines go to stderr (with a level prefix) and to every sink,
 // which receives the text undecorated. Tests read lines through a capturing sink.
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogEntry&)>;
 
     static void Info(std::string_view text);
@@ -34,13 +34,13 @@ public:
     // Silences the stderr copy (tests keep their output readable).
     static void SetEcho(bool echo);
 
-private:
+  private:
     static void Write(LogLevel level, std::string_view text, const Object* context);
 };
 
 // Keeps every line logged while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -52,7 +52,7 @@ public:
     int Count(std::string_view text) const;
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     std::vector<LogEntry> entries_;
     int id_ = 0;
 };

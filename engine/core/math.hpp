@@ -32,7 +32,9 @@ struct Vector2 {
     Vector2& operator+=(Vector2 o) { return *this = *this + o; }
     Vector2& operator-=(Vector2 o) { return *this = *this - o; }
     Vector2& operator*=(float s) { return *this = *this * s; }
-    bool operator==(Vector2 o) const { return (*this - o).SqrMagnitude() < kVectorEpsilon * kVectorEpsilon; }
+    bool operator==(Vector2 o) const {
+        return (*this - o).SqrMagnitude() < kVectorEpsilon * kVectorEpsilon;
+    }
     bool operator!=(Vector2 o) const { return !(*this == o); }
 
     constexpr float SqrMagnitude() const { return x * x + y * y; }
@@ -67,7 +69,9 @@ struct Vector3 {
     Vector3& operator+=(Vector3 o) { return *this = *this + o; }
     Vector3& operator-=(Vector3 o) { return *this = *this - o; }
     Vector3& operator*=(float s) { return *this = *this * s; }
-    bool operator==(Vector3 o) const { return (*this - o).SqrMagnitude() < kVectorEpsilon * kVectorEpsilon; }
+    bool operator==(Vector3 o) const {
+        return (*this - o).SqrMagnitude() < kVectorEpsilon * kVectorEpsilon;
+    }
     bool operator!=(Vector3 o) const { return !(*this == o); }
 
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
@@ -80,13 +84,19 @@ struct Vector3 {
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static constexpr Vector3 Scale(Vector3 a, Vector3 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
 };
 
 constexpr Vector2::Vector2(const Vector3& v) : x(v.x), y(v.y) {}
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 // Rotation as a unit quaternion. Euler angles in degrees, applied z, then x, then y.
 struct Quaternion {
@@ -102,7 +112,9 @@ struct Quaternion {
     // The rotation that turns `from` onto `to`.
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
     static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
-    static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static float Dot(Quaternion a, Quaternion b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     static float Angle(Quaternion a, Quaternion b);
 
     Quaternion Normalized() const;

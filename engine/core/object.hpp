@@ -15,7 +15,7 @@ struct LifeToken {
 
 // Base of everything the engine owns and hands out by handle: scene objects, components, assets.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -28,10 +28,10 @@ public:
     std::uint64_t InstanceId() const { return instanceId_; }
     const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
-protected:
+  protected:
     void MarkDead() { life_->alive = false; }
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<LifeToken> life_;
     std::uint64_t instanceId_;
@@ -41,15 +41,15 @@ private:
 // the destroy. Every stored reference to a scene object, component or manager is one.
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) : ptr_(target) {
         if (target != nullptr) life_ = static_cast<const Object*>(target)->Life();
     }
     template <class U>
-        requires std::convertible_to<U*, T*>
-    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.Get())) {}
+    requires std::convertible_to<U*, T*> Handle(const Handle<U>& other)
+        : Handle(static_cast<T*>(other.Get())) {}
 
     // Null when empty or when the target is gone.
     T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
@@ -67,7 +67,7 @@ public:
     bool operator==(const T* p) const { return Get() == p; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> life_;
 };

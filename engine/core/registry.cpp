@@ -40,31 +40,49 @@ ENGINE_REGISTER(Transform, "Engine.Transform", kComponentClassName);
 
 const char* ToString(FieldKind kind) {
     switch (kind) {
-        case FieldKind::None: return "none";
-        case FieldKind::Number: return "number";
-        case FieldKind::Bool: return "bool";
-        case FieldKind::String: return "string";
-        case FieldKind::Enum: return "enumeration";
-        case FieldKind::List: return "list";
-        case FieldKind::Array: return "array";
-        case FieldKind::Dictionary: return "dictionary";
-        case FieldKind::Record: return "record";
-        case FieldKind::Event: return "event";
-        case FieldKind::Delegate: return "delegate";
-        case FieldKind::EngineValue: return "engine value";
-        case FieldKind::Reference: return "reference";
+        case FieldKind::None:
+            return "none";
+        case FieldKind::Number:
+            return "number";
+        case FieldKind::Bool:
+            return "bool";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Enum:
+            return "enumeration";
+        case FieldKind::List:
+            return "list";
+        case FieldKind::Array:
+            return "array";
+        case FieldKind::Dictionary:
+            return "dictionary";
+        case FieldKind::Record:
+            return "record";
+        case FieldKind::Event:
+            return "event";
+        case FieldKind::Delegate:
+            return "delegate";
+        case FieldKind::EngineValue:
+            return "engine value";
+        case FieldKind::Reference:
+            return "reference";
     }
     return "?";
 }
 
-Object* JsonReadContext::ResolveReference(const nlohmann::json&, const std::function<Object*(Object*)>&) {
+Object* JsonReadContext::ResolveReference(const nlohmann::json&,
+                                          const std::function<Object*(Object*)>&) {
     Error("references to scene objects are not allowed here");
     return nullptr;
 }
 
-void JsonReadContext::Write(const std::string& problem) { Log::Error(problem); }
+void JsonReadContext::Write(const std::string& problem) {
+    Log::Error(problem);
+}
 
-nlohmann::json JsonWriteContext::WriteReference(const Object*) { return nullptr; }
+nlohmann::json JsonWriteContext::WriteReference(const Object*) {
+    return nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -104,7 +122,8 @@ bool ClassInfo::Set(Object* object, std::string_view field, const Value& value) 
     return f->info->set(SelfOf(object), value);
 }
 
-void ClassInfo::ReadJson(void* self, const nlohmann::json& j, JsonReadContext& ctx, bool reportUnknown) const {
+void ClassInfo::ReadJson(void* self, const nlohmann::json& j, JsonReadContext& ctx,
+                         bool reportUnknown) const {
     if (!j.is_object()) {
         ctx.Error(shortName + ": expected an object of fields");
         return;
@@ -241,7 +260,9 @@ bool EnumInfo::ValueOf(std::string_view n, std::int64_t& out) const {
     return false;
 }
 
-void EnumRegistry::Add(std::type_index type, EnumInfo info) { Enums().enums.insert_or_assign(type, std::move(info)); }
+void EnumRegistry::Add(std::type_index type, EnumInfo info) {
+    Enums().enums.insert_or_assign(type, std::move(info));
+}
 
 const EnumInfo* EnumRegistry::Find(std::type_index type) {
     auto& e = Enums().enums;
@@ -311,7 +332,9 @@ bool ReadColor(const nlohmann::json& j, Color& out) {
     return false;
 }
 
-const ClassInfo* RecordClass(std::type_index type) { return Registry::FindByType(type); }
+const ClassInfo* RecordClass(std::type_index type) {
+    return Registry::FindByType(type);
+}
 
 }  // namespace detail
 
@@ -335,7 +358,8 @@ bool FieldTraits<LayerMask>::FromJson(LayerMask& f, const nlohmann::json& j, Jso
     return true;
 }
 
-bool ReadJsonRecordUntyped(std::string_view text, std::type_index type, void* out, std::string_view source) {
+bool ReadJsonRecordUntyped(std::string_view text, std::type_index type, void* out,
+                           std::string_view source) {
     const ClassInfo* info = Registry::FindByType(type);
     if (info == nullptr) {
         Log::Error("No record class is registered for " + std::string(source));

@@ -62,8 +62,8 @@ enum class FieldKind : std::uint8_t {
     Array,
     Dictionary,
     Record,
-    Event,      // a typed event object (designer-bound listeners)
-    Delegate,   // a multicast callback list
+    Event,     // a typed event object (designer-bound listeners)
+    Delegate,  // a multicast callback list
     EngineValue,
     Reference
 };
@@ -81,11 +81,12 @@ enum FieldOption : unsigned {
 
 // Reports problems and resolves references while a file sets fields.
 class JsonReadContext {
-public:
+  public:
     virtual ~JsonReadContext() = default;
     // The object of the file that `ref` names, narrowed by `accept` (which returns the matching
     // object or component, or null); null when the id is missing or nothing matches.
-    virtual Object* ResolveReference(const nlohmann::json& ref, const std::function<Object*(Object*)>& accept);
+    virtual Object* ResolveReference(const nlohmann::json& ref,
+                                     const std::function<Object*(Object*)>& accept);
     // One log line naming the file and the problem.
     void Error(const std::string& problem) {
         ++errorCount;
@@ -93,12 +94,12 @@ public:
     }
     int errorCount = 0;
 
-protected:
+  protected:
     virtual void Write(const std::string& problem);
 };
 
 class JsonWriteContext {
-public:
+  public:
     virtual ~JsonWriteContext() = default;
     virtual nlohmann::json WriteReference(const Object* target);
 };
@@ -107,9 +108,9 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::None;
     FieldKind elementKind = FieldKind::None;
-    bool typeSerializable = false;     // the declared type carries the serializable mark
-    bool enumerable = false;           // lists, arrays, dictionaries, strings
-    bool elementSerializable = true;   // the element type qualifies (for enumerables)
+    bool typeSerializable = false;    // the declared type carries the serializable mark
+    bool enumerable = false;          // lists, arrays, dictionaries, strings
+    bool elementSerializable = true;  // the element type qualifies (for enumerables)
     Access access = Access::Public;
     bool dontSave = false;
     const ClassInfo* declaringClass = nullptr;
@@ -171,7 +172,8 @@ struct ClassInfo {
 
     // Sets fields from a JSON object: unknown members are reported, nulls keep the default;
     // the after-read hooks run last.
-    void ReadJson(void* self, const nlohmann::json& j, JsonReadContext& ctx, bool reportUnknown = true) const;
+    void ReadJson(void* self, const nlohmann::json& j, JsonReadContext& ctx,
+                  bool reportUnknown = true) const;
     nlohmann::json WriteJson(const void* self, JsonWriteContext& ctx) const;
 
     // Registration data (filled by ClassBuilder).
@@ -181,7 +183,7 @@ struct ClassInfo {
     std::vector<std::function<void(void*)>> afterRead;
     std::vector<std::function<void(void*)>> beforeWrite;
 
-private:
+  private:
     friend class Registry;
     std::vector<FieldEntry> fields_;
     StringMap<std::size_t> fieldIndex_;
@@ -239,7 +241,8 @@ struct HasReflect<T, std::void_t<decltype(&T::Reflect)>> : std::true_type {};
 template <class T, class = void>
 struct SerializableMark : std::false_type {};
 template <class T>
-struct SerializableMark<T, std::void_t<decltype(T::kSerializable)>> : std::bool_constant<T::kSerializable> {};
+struct SerializableMark<T, std::void_t<decltype(T::kSerializable)>>
+    : std::bool_constant<T::kSerializable> {};
 
 namespace detail {
 template <class T>
@@ -440,7 +443,9 @@ template <>
 struct FieldTraits<Bounds> : VectorLikeTraits<Bounds, 6> {};
 template <>
 struct FieldTraits<Color> : VectorLikeTraits<Color, 4> {
-    static bool FromJson(Color& f, const nlohmann::json& j, JsonReadContext&) { return detail::ReadColor(j, f); }
+    static bool FromJson(Color& f, const nlohmann::json& j, JsonReadContext&) {
+        return detail::ReadColor(j, f);
+    }
 };
 template <>
 struct FieldTraits<LayerMask> {
@@ -512,7 +517,9 @@ struct FieldTraits<std::vector<T>> {
     static constexpr bool serializable = true;
     static constexpr bool enumerable = true;
     static constexpr bool elementSerializable = detail::Qualifies<T>();
-    static Value Get(const std::vector<T>& c) { return Value::Share(std::make_shared<std::vector<T>>(c)); }
+    static Value Get(const std::vector<T>& c) {
+        return Value::Share(std::make_shared<std::vector<T>>(c));
+    }
     static bool Set(std::vector<T>& f, const Value& v) {
         auto p = v.SharedAs<std::vector<T>>();
         if (!p) return false;
@@ -572,7 +579,9 @@ struct FieldTraits<Dictionary<K, V>> {
                 if (!e.is_array() || e.size() != 2) return false;
                 K k{};
                 V x{};
-                if (!FieldTraits<K>::FromJson(k, e[0], ctx) || !FieldTraits<V>::FromJson(x, e[1], ctx)) return false;
+                if (!FieldTraits<K>::FromJson(k, e[0], ctx) ||
+                    !FieldTraits<V>::FromJson(x, e[1], ctx))
+                    return false;
                 d.Set(k, std::move(x));
             }
         } else {
@@ -583,7 +592,8 @@ struct FieldTraits<Dictionary<K, V>> {
     }
     static nlohmann::json ToJson(const D& f, JsonWriteContext& ctx) {
         nlohmann::json a = nlohmann::json::array();
-        for (auto& [k, v] : f) a.push_back({FieldTraits<K>::ToJson(k, ctx), FieldTraits<V>::ToJson(v, ctx)});
+        for (auto& [k, v] : f)
+            a.push_back({FieldTraits<K>::ToJson(k, ctx), FieldTraits<V>::ToJson(v, ctx)});
         return a;
     }
 };
@@ -626,7 +636,8 @@ struct FieldTraits<Shared<T>> {
 
 // A registered record held by value (copied in and out).
 template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_class_v<T> && HasReflect<T>::value && !std::is_base_of_v<Object, T>>> {
+struct FieldTraits<T, std::enable_if_t<std::is_class_v<T> && HasReflect<T>::value &&
+                                       !std::is_base_of_v<Object, T>>> {
     static constexpr bool supported = true;
     static constexpr FieldKind kind = FieldKind::Record;
     static constexpr FieldKind elementKind = FieldKind::None;
@@ -649,7 +660,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_class_v<T> && HasReflect<T>::valu
     }
     static nlohmann::json ToJson(const T& f, JsonWriteContext& ctx) {
         const ClassInfo* info = detail::RecordClass(typeid(T));
-        return info != nullptr ? info->WriteJson(static_cast<const void*>(&f), ctx) : nlohmann::json();
+        return info != nullptr ? info->WriteJson(static_cast<const void*>(&f), ctx)
+                               : nlohmann::json();
     }
 };
 
@@ -684,7 +696,9 @@ struct FieldTraits<Handle<T>> {
     static constexpr bool serializable = false;
     static constexpr bool enumerable = false;
     static constexpr bool elementSerializable = true;
-    static Value Get(const Handle<T>& h) { return Value(Handle<Object>(static_cast<Object*>(h.Get()))); }
+    static Value Get(const Handle<T>& h) {
+        return Value(Handle<Object>(static_cast<Object*>(h.Get())));
+    }
     static bool Set(Handle<T>& f, const Value& v) {
         if (v.IsNone()) {
             f = nullptr;
@@ -726,7 +740,7 @@ template <class T>
 class ClassBuilder;
 
 class Registry {
-public:
+  public:
     template <class T>
     static bool Register(const char* fullName, const char* baseName, bool record = false);
 
@@ -737,7 +751,7 @@ public:
 
     static ClassInfo& Add(std::unique_ptr<ClassInfo> info);
 
-private:
+  private:
     static void EnsureFinalized();
 };
 
@@ -770,12 +784,12 @@ D ArgFrom(const Value& v) {
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class C, class M>
-        requires std::is_base_of_v<C, T>
-    ClassBuilder& Field(const char* name, M C::*member, unsigned options = Public) {
+    requires std::is_base_of_v<C, T> ClassBuilder& Field(const char* name, M C::*member,
+                                                         unsigned options = Public) {
         using Tr = FieldTraits<M>;
         static_assert(Tr::supported, "this field type has no FieldTraits");
         FieldInfo f;
@@ -785,7 +799,9 @@ public:
         f.typeSerializable = Tr::serializable;
         f.enumerable = Tr::enumerable;
         f.elementSerializable = Tr::elementSerializable;
-        f.access = (options & Private) ? Access::Private : (options & Protected) ? Access::Protected : Access::Public;
+        f.access = (options & Private)     ? Access::Private
+                   : (options & Protected) ? Access::Protected
+                                           : Access::Public;
         f.dontSave = (options & DontSave) != 0;
         f.declaringClass = &info_;
         f.type = typeid(M);
@@ -794,15 +810,16 @@ public:
         f.fromJson = [member](void* self, const nlohmann::json& j, JsonReadContext& ctx) {
             return Tr::FromJson(Self(self)->*member, j, ctx);
         };
-        f.toJson = [member](const void* self, JsonWriteContext& ctx) { return Tr::ToJson(Self(self)->*member, ctx); };
+        f.toJson = [member](const void* self, JsonWriteContext& ctx) {
+            return Tr::ToJson(Self(self)->*member, ctx);
+        };
         info_.ownFields.push_back(std::move(f));
         return *this;
     }
 
     // A receiver of messages, animation events, designer-bound events and delayed calls.
     template <class C, class R, class... P>
-        requires std::is_base_of_v<C, T>
-    ClassBuilder& Method(const char* name, R (C::*method)(P...)) {
+    requires std::is_base_of_v<C, T> ClassBuilder& Method(const char* name, R (C::*method)(P...)) {
         static_assert(sizeof...(P) <= 1, "methods take at most one argument");
         info_.ownMethods.push_back({name, [method](Object* self, const Value& arg) {
                                         T* t = static_cast<T*>(self);
@@ -810,7 +827,8 @@ public:
                                             (void)arg;
                                             (t->*method)();
                                         } else {
-                                            (t->*method)(detail::ArgFrom<std::remove_cvref_t<P>...>(arg));
+                                            (t->*method)(
+                                                detail::ArgFrom<std::remove_cvref_t<P>...>(arg));
                                         }
                                     }});
         return *this;
@@ -818,8 +836,8 @@ public:
 
     // A sequence that can be started by name.
     template <class C, class... P>
-        requires std::is_base_of_v<C, T>
-    ClassBuilder& SequenceMethod(const char* name, engine::Sequence (C::*method)(P...)) {
+    requires std::is_base_of_v<C, T> ClassBuilder& SequenceMethod(
+        const char* name, engine::Sequence (C::*method)(P...)) {
         static_assert(sizeof...(P) <= 1, "sequences take at most one argument");
         info_.ownSequences.push_back({name, [method](Object* self, const Value& arg) {
                                           T* t = static_cast<T*>(self);
@@ -827,7 +845,8 @@ public:
                                               (void)arg;
                                               return (t->*method)();
                                           } else {
-                                              return (t->*method)(detail::ArgFrom<std::remove_cvref_t<P>...>(arg));
+                                              return (t->*method)(
+                                                  detail::ArgFrom<std::remove_cvref_t<P>...>(arg));
                                           }
                                       }});
         return *this;
@@ -852,7 +871,7 @@ public:
     }
     static const T* Self(const void* p) { return Self(const_cast<void*>(p)); }
 
-private:
+  private:
     ClassInfo& info_;
 };
 
@@ -873,7 +892,9 @@ bool Registry::Register(const char* fullName, const char* baseName, bool record)
         if constexpr (std::is_base_of_v<Component, T>) {
             info->createComponent = [] { return std::unique_ptr<Component>(new T()); };
         } else if constexpr (!std::is_base_of_v<Object, T>) {
-            info->createRecord = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+            info->createRecord = [] {
+                return std::static_pointer_cast<void>(std::make_shared<T>());
+            };
         }
     }
     ClassInfo& added = Add(std::move(info));
@@ -888,7 +909,8 @@ bool Registry::Register(const char* fullName, const char* baseName, bool record)
 // their defaults. Malformed text logs one line and gives false, never an exception.
 template <class T>
 bool ReadJsonRecord(std::string_view text, T& out, std::string_view source = "JSON text");
-bool ReadJsonRecordUntyped(std::string_view text, std::type_index type, void* out, std::string_view source);
+bool ReadJsonRecordUntyped(std::string_view text, std::type_index type, void* out,
+                           std::string_view source);
 template <class T>
 bool ReadJsonRecord(std::string_view text, T& out, std::string_view source) {
     return ReadJsonRecordUntyped(text, typeid(T), static_cast<void*>(&out), source);
@@ -901,7 +923,7 @@ bool ReadJsonRecord(std::string_view text, T& out, std::string_view source) {
 
 // Inside a registered class's body: declares the registration hook and gives the registry
 // access to private fields. Leaves the access section unchanged.
-#define ENGINE_CLASS(Type)                   \
+#define ENGINE_CLASS(Type)                     \
     friend class ::engine::ClassBuilder<Type>; \
     friend class ::engine::Registry;           \
     template <class, class>                    \
@@ -909,10 +931,13 @@ bool ReadJsonRecord(std::string_view text, T& out, std::string_view source) {
     static void Reflect(::engine::ClassBuilder<Type>& c);
 
 // In one .cpp: registers a class by its full dotted name and its declared base's full name.
-#define ENGINE_REGISTER(Type, FullName, BaseName) \
-    static const bool ENGINE_CONCAT(engineRegistered_, __LINE__) = ::engine::Registry::Register<Type>(FullName, BaseName)
+#define ENGINE_REGISTER(Type, FullName, BaseName)                  \
+    static const bool ENGINE_CONCAT(engineRegistered_, __LINE__) = \
+        ::engine::Registry::Register<Type>(FullName, BaseName)
 // A plain record (JSON records, snapshot records, data inside components).
-#define ENGINE_REGISTER_RECORD(Type, FullName) \
-    static const bool ENGINE_CONCAT(engineRegistered_, __LINE__) = ::engine::Registry::Register<Type>(FullName, "", true)
-#define ENGINE_REGISTER_ENUM(Type, ...) \
-    static const bool ENGINE_CONCAT(engineEnumRegistered_, __LINE__) = ::engine::RegisterEnum<Type>(#Type, {__VA_ARGS__})
+#define ENGINE_REGISTER_RECORD(Type, FullName)                     \
+    static const bool ENGINE_CONCAT(engineRegistered_, __LINE__) = \
+        ::engine::Registry::Register<Type>(FullName, "", true)
+#define ENGINE_REGISTER_ENUM(Type, ...)                                \
+    static const bool ENGINE_CONCAT(engineEnumRegistered_, __LINE__) = \
+        ::engine::RegisterEnum<Type>(#Type, {__VA_ARGS__})

@@ -8,7 +8,8 @@
 namespace engine {
 
 bool IsSafeResourcePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+        return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
@@ -20,7 +21,8 @@ bool IsSafeResourcePath(std::string_view path) {
     return true;
 }
 
-ResourceSystem::ResourceSystem(std::string assetsDirectory) : assetsDirectory_(std::move(assetsDirectory)) {}
+ResourceSystem::ResourceSystem(std::string assetsDirectory)
+    : assetsDirectory_(std::move(assetsDirectory)) {}
 
 std::optional<std::string> ResourceSystem::ReadFile(const std::string& relative) const {
     if (assetsDirectory_.empty()) return std::nullopt;
@@ -66,7 +68,9 @@ void ResourceSystem::AddText(std::string path, std::string text) {
     texts_[std::move(path)] = std::move(text);
 }
 
-void ResourceSystem::AddScene(std::string name, std::string json) { scenes_[std::move(name)] = std::move(json); }
+void ResourceSystem::AddScene(std::string name, std::string json) {
+    scenes_[std::move(name)] = std::move(json);
+}
 
 std::optional<std::string> ResourceSystem::ReadScene(std::string_view name) {
     std::string key(name);
@@ -75,6 +79,8 @@ std::optional<std::string> ResourceSystem::ReadScene(std::string_view name) {
     return ReadFile("scenes/" + key + ".scene");
 }
 
-bool ResourceSystem::SceneExists(std::string_view name) { return ReadScene(name).has_value(); }
+bool ResourceSystem::SceneExists(std::string_view name) {
+    return ReadScene(name).has_value();
+}
 
 }  // namespace engine

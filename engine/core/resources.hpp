@@ -19,7 +19,7 @@ struct Template {
 // resources/ ("Canvas/WinScreen" is resources/Canvas/WinScreen.json). Text added in memory
 // (tests, generated content) shadows the files.
 class ResourceSystem {
-public:
+  public:
     explicit ResourceSystem(std::string assetsDirectory);
 
     const std::string& AssetsDirectory() const { return assetsDirectory_; }
@@ -38,7 +38,7 @@ public:
     std::optional<std::string> ReadScene(std::string_view name);
     bool SceneExists(std::string_view name);
 
-private:
+  private:
     std::optional<std::string> ReadFile(const std::string& relative) const;
 
     std::string assetsDirectory_;

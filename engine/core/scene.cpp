@@ -30,7 +30,8 @@ struct BuildContext : JsonReadContext {
         Log::Error(source + ": " + (where.empty() ? "" : where + ": ") + problem);
     }
 
-    Object* ResolveReference(const json& ref, const std::function<Object*(Object*)>& accept) override {
+    Object* ResolveReference(const json& ref,
+                             const std::function<Object*(Object*)>& accept) override {
         Object* target = nullptr;
         if (ref.is_object() && ref.contains("external") && externals != nullptr) {
             auto k = ref["external"];
@@ -62,7 +63,8 @@ struct BuildContext : JsonReadContext {
         for (Component* c : go->Components()) candidates.push_back(c);
         if (ref.contains("component")) {
             auto ci = ref["component"];
-            if (ci.is_number_unsigned() && ci.get<std::size_t>() + 1 < candidates.size()) {  // [0] is the object
+            if (ci.is_number_unsigned() &&
+                ci.get<std::size_t>() + 1 < candidates.size()) {  // [0] is the object
                 if (Object* r = accept(candidates[ci.get<std::size_t>() + 1])) return r;
             }
         }
@@ -127,7 +129,9 @@ std::vector<GameObject*> BuildObjects(Engine& engine, const json& doc, BuildCont
             ctx.Error("an entry of \"objects\" is not an object");
             continue;
         }
-        std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "GameObject";
+        std::string name = o.contains("name") && o["name"].is_string()
+                               ? o["name"].get<std::string>()
+                               : "GameObject";
         GameObject* go = engine.CreateObject(name, false);
         ctx.where = "object \"" + name + "\"";
         if (o.contains("id")) {
@@ -138,7 +142,8 @@ std::vector<GameObject*> BuildObjects(Engine& engine, const json& doc, BuildCont
                 ctx.Error("duplicate id \"" + id + "\"");
             }
         }
-        if (auto it = o.find("tag"); it != o.end() && it->is_string()) go->SetTag(it->get<std::string>());
+        if (auto it = o.find("tag"); it != o.end() && it->is_string())
+            go->SetTag(it->get<std::string>());
         if (auto it = o.find("layer"); it != o.end()) {
             if (it->is_string()) {
                 int layer = Layers::NameToLayer(it->get<std::string>());
@@ -151,8 +156,10 @@ std::vector<GameObject*> BuildObjects(Engine& engine, const json& doc, BuildCont
                 go->SetLayer(it->get<int>());
             }
         }
-        if (auto it = o.find("active"); it != o.end() && it->is_boolean()) go->SetActive(it->get<bool>());
-        if (auto it = o.find("static"); it != o.end() && it->is_boolean()) go->SetStatic(it->get<bool>());
+        if (auto it = o.find("active"); it != o.end() && it->is_boolean())
+            go->SetActive(it->get<bool>());
+        if (auto it = o.find("static"); it != o.end() && it->is_boolean())
+            go->SetStatic(it->get<bool>());
         built.emplace_back(go, &o);
     }
     // Parents, then placement (local values), then components.
@@ -163,7 +170,8 @@ std::vector<GameObject*> BuildObjects(Engine& engine, const json& doc, BuildCont
             auto it = ctx.ids.find(pid);
             if (it == ctx.ids.end()) {
                 ctx.Error("parent refers to a missing id \"" + pid + "\"");
-            } else if (it->second == go || it->second->GetTransform()->IsChildOf(go->GetTransform())) {
+            } else if (it->second == go ||
+                       it->second->GetTransform()->IsChildOf(go->GetTransform())) {
                 ctx.Error("parent \"" + pid + "\" would make a cycle");
             } else {
                 go->GetTransform()->SetParent(it->second->GetTransform(), false);
@@ -208,9 +216,11 @@ std::vector<GameObject*> BuildObjects(Engine& engine, const json& doc, BuildCont
                 comp = owned.get();
                 engine.Attach(go, std::move(owned));
             }
-            if (auto en = c.find("enabled"); en != c.end() && en->is_boolean()) comp->SetEnabled(en->get<bool>());
+            if (auto en = c.find("enabled"); en != c.end() && en->is_boolean())
+                comp->SetEnabled(en->get<bool>());
             if (auto f = c.find("fields"); f != c.end()) {
-                withFields.push_back({comp, info, &*f, ctx.where + " component " + info->shortName});
+                withFields.push_back(
+                    {comp, info, &*f, ctx.where + " component " + info->shortName});
             }
         }
     }
@@ -233,7 +243,8 @@ std::vector<GameObject*> RootsOf(const std::vector<GameObject*>& all) {
 
 // Writes a live tree in the scene format; references leaving the tree become externals.
 struct CloneWriter : JsonWriteContext {
-    std::unordered_map<const Object*, std::pair<std::size_t, int>> inTree;  // object -> (id, component)
+    std::unordered_map<const Object*, std::pair<std::size_t, int>>
+        inTree;  // object -> (id, component)
     std::vector<Handle<Object>> externals;
 
     json WriteReference(const Object* target) override {
@@ -275,8 +286,12 @@ json WriteTree(GameObject* root, CloneWriter& w) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         GameObject* g = order[i];
         Transform* t = g->GetTransform();
-        json o = {{"id", i}, {"name", g->Name()}, {"tag", g->Tag()}, {"layer", g->Layer()},
-                  {"active", g->ActiveSelf()}, {"static", g->IsStatic()}};
+        json o = {{"id", i},
+                  {"name", g->Name()},
+                  {"tag", g->Tag()},
+                  {"layer", g->Layer()},
+                  {"active", g->ActiveSelf()},
+                  {"static", g->IsStatic()}};
         if (i > 0) o["parent"] = w.inTree[t->Parent()->GetGameObject()].first;
         Vector3 p = t->LocalPosition(), s = t->LocalScale();
         Quaternion q = t->LocalRotation();
@@ -286,9 +301,10 @@ json WriteTree(GameObject* root, CloneWriter& w) {
         json comps = json::array();
         for (Component* c : emitted[i]) {
             const ClassInfo* info = c->Class();
-            comps.push_back({{"class", info->fullName},
-                             {"enabled", c->Enabled()},
-                             {"fields", info->WriteJson(ClassInfo::SelfOf(static_cast<const Object*>(c)), w)}});
+            comps.push_back(
+                {{"class", info->fullName},
+                 {"enabled", c->Enabled()},
+                 {"fields", info->WriteJson(ClassInfo::SelfOf(static_cast<const Object*>(c)), w)}});
         }
         o["components"] = comps;
         objects.push_back(o);
@@ -296,7 +312,8 @@ json WriteTree(GameObject* root, CloneWriter& w) {
     return {{"objects", objects}};
 }
 
-GameObject* InstantiateDocument(const json& doc, std::string_view source, const std::vector<Handle<Object>>* externals,
+GameObject* InstantiateDocument(const json& doc, std::string_view source,
+                                const std::vector<Handle<Object>>* externals,
                                 const std::function<void(GameObject*)>& place) {
     Engine& engine = Engine::Current();
     BuildContext ctx;
@@ -315,7 +332,8 @@ GameObject* InstantiateDocument(const json& doc, std::string_view source, const 
     GameObject* root = roots.front();
     root->SetName(root->Name() + "(Clone)");
     place(root);
-    std::erase_if(all, [root](GameObject* g) { return !g->GetTransform()->IsChildOf(root->GetTransform()); });
+    std::erase_if(
+        all, [root](GameObject* g) { return !g->GetTransform()->IsChildOf(root->GetTransform()); });
     engine.Activate(all);
     return root;
 }
@@ -439,29 +457,40 @@ void SceneSystem::UpdateBackgroundLoads() {
     }
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadScene(std::string_view n) { return Engine::Current().Scenes().LoadScene(n); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadScene(std::string_view n) {
+    return Engine::Current().Scenes().LoadScene(n);
+}
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view n) {
     return Engine::Current().Scenes().LoadSceneAsync(n);
 }
-const std::string& SceneManager::ActiveSceneName() { return Engine::Current().Scenes().ActiveSceneName(); }
+const std::string& SceneManager::ActiveSceneName() {
+    return Engine::Current().Scenes().ActiveSceneName();
+}
 
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     return Engine::Current().Resources().LoadTemplate(path);
 }
-std::optional<std::string> Resources::LoadText(std::string_view path) { return Engine::Current().Resources().LoadText(path); }
-void Resources::UnloadUnusedAssets() { Engine::Current().Resources().UnloadUnusedAssets(); }
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    return Engine::Current().Resources().LoadText(path);
+}
+void Resources::UnloadUnusedAssets() {
+    Engine::Current().Resources().UnloadUnusedAssets();
+}
 
 GameObject* Instantiate(const Template& source, Vector3 position, Quaternion rotation) {
-    return InstantiateDocument(source.data, "resources/" + source.path, nullptr, [&](GameObject* root) {
-        root->GetTransform()->SetPosition(position);
-        root->GetTransform()->SetRotation(rotation);
-    });
+    return InstantiateDocument(source.data, "resources/" + source.path, nullptr,
+                               [&](GameObject* root) {
+                                   root->GetTransform()->SetPosition(position);
+                                   root->GetTransform()->SetRotation(rotation);
+                               });
 }
 
 GameObject* Instantiate(const Template& source, Transform* parent, bool worldPositionStays) {
-    return InstantiateDocument(source.data, "resources/" + source.path, nullptr, [&](GameObject* root) {
-        if (parent != nullptr) root->GetTransform()->SetParent(parent, worldPositionStays);
-    });
+    return InstantiateDocument(source.data, "resources/" + source.path, nullptr,
+                               [&](GameObject* root) {
+                                   if (parent != nullptr)
+                                       root->GetTransform()->SetParent(parent, worldPositionStays);
+                               });
 }
 
 GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation) {
@@ -469,10 +498,11 @@ GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotat
     CloneWriter w;
     json doc = WriteTree(original, w);
     std::string name = original->Name();
-    GameObject* copy = InstantiateDocument(doc, "copy of " + name, &w.externals, [&](GameObject* root) {
-        root->GetTransform()->SetPosition(position);
-        root->GetTransform()->SetRotation(rotation);
-    });
+    GameObject* copy =
+        InstantiateDocument(doc, "copy of " + name, &w.externals, [&](GameObject* root) {
+            root->GetTransform()->SetPosition(position);
+            root->GetTransform()->SetRotation(rotation);
+        });
     if (copy != nullptr) copy->SetName(name + "(Clone)");
     return copy;
 }
@@ -485,15 +515,16 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
     Transform* ot = original->GetTransform();
     Vector3 pos = ot->Position(), scale = ot->LossyScale();
     Quaternion rot = ot->Rotation();
-    GameObject* copy = InstantiateDocument(doc, "copy of " + name, &w.externals, [&](GameObject* root) {
-        Transform* t = root->GetTransform();
-        if (worldPositionStays) {
-            t->SetPosition(pos);
-            t->SetRotation(rot);
-            t->SetLocalScale(scale);
-        }
-        if (parent != nullptr) t->SetParent(parent, worldPositionStays);
-    });
+    GameObject* copy =
+        InstantiateDocument(doc, "copy of " + name, &w.externals, [&](GameObject* root) {
+            Transform* t = root->GetTransform();
+            if (worldPositionStays) {
+                t->SetPosition(pos);
+                t->SetRotation(rot);
+                t->SetLocalScale(scale);
+            }
+            if (parent != nullptr) t->SetParent(parent, worldPositionStays);
+        });
     if (copy != nullptr) copy->SetName(name + "(Clone)");
     return copy;
 }

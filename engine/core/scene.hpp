@@ -18,14 +18,14 @@ class Transform;
 
 // A scene load in progress. Progress rises monotonically from 0 to 1; IsDone follows.
 class AsyncOperation {
-public:
+  public:
     float Progress() const { return progress_; }
     bool IsDone() const { return done_; }
     bool Failed() const { return failed_; }
     // co_await op->Wait() inside a sequence.
     WaitUntil Wait() const;
 
-private:
+  private:
     friend class SceneSystem;
     float progress_ = 0;
     bool done_ = false;
@@ -35,7 +35,7 @@ private:
 // Loads scenes by name ("Trailer", also "Assets/Scenes/Trailer.scene") and builds object trees
 // from the scene format (docs/scene-format.md).
 class SceneSystem {
-public:
+  public:
     explicit SceneSystem(Engine& engine) : engine_(engine) {}
 
     // Replaces the current scene at the next frame; the rest of this frame runs in the old one.
@@ -56,7 +56,7 @@ public:
     void ApplyPendingLoad();
     void UpdateBackgroundLoads();
 
-private:
+  private:
     struct Pending {
         std::string name;
         std::shared_ptr<AsyncOperation> op;

@@ -10,7 +10,9 @@ namespace engine {
 namespace {
 Scheduler* current = nullptr;
 
-SequenceState* StateOf(Sequence::Handle h) { return h.promise().state; }
+SequenceState* StateOf(Sequence::Handle h) {
+    return h.promise().state;
+}
 }  // namespace
 
 std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
@@ -40,14 +42,17 @@ Scheduler& Scheduler::Current() {
     return *current;
 }
 
-void Scheduler::SetCurrent(Scheduler* s) { current = s; }
+void Scheduler::SetCurrent(Scheduler* s) {
+    current = s;
+}
 
 Scheduler::~Scheduler() {
     StopAll();
     if (current == this) current = nullptr;
 }
 
-std::shared_ptr<SequenceState> Scheduler::Start(ScriptComponent* host, Sequence seq, std::string name) {
+std::shared_ptr<SequenceState> Scheduler::Start(ScriptComponent* host, Sequence seq,
+                                                std::string name) {
     auto st = std::make_shared<SequenceState>();
     if (!seq.Valid()) {
         st->done = true;
@@ -99,8 +104,8 @@ void Scheduler::Finish(SequenceState& st) {
             what = e.what();
         } catch (...) {
         }
-        Log::Error(ClassNameOf(st.host) + ": sequence " + (st.name.empty() ? "<unnamed>" : st.name) +
-                   " ended by an exception: " + what);
+        Log::Error(ClassNameOf(st.host) + ": sequence " +
+                   (st.name.empty() ? "<unnamed>" : st.name) + " ended by an exception: " + what);
     }
     auto root = st.root;
     st.root = nullptr;
@@ -108,7 +113,8 @@ void Scheduler::Finish(SequenceState& st) {
     root.destroy();
 }
 
-void Scheduler::Wait(SequenceState* st, WaitKind kind, double seconds, std::function<bool()> condition) {
+void Scheduler::Wait(SequenceState* st, WaitKind kind, double seconds,
+                     std::function<bool()> condition) {
     if (st == nullptr) {
         Log::Error("A timed sequence waited without being started on a component");
         return;
@@ -118,24 +124,38 @@ void Scheduler::Wait(SequenceState* st, WaitKind kind, double seconds, std::func
     st->waitFrame = *clock_.frame;
     st->condition = std::move(condition);
     switch (kind) {
-        case WaitKind::GameSeconds: st->wakeTime = *clock_.gameTime + seconds; break;
-        case WaitKind::RealSeconds: st->wakeTime = *clock_.realTime + seconds; break;
-        default: break;
+        case WaitKind::GameSeconds:
+            st->wakeTime = *clock_.gameTime + seconds;
+            break;
+        case WaitKind::RealSeconds:
+            st->wakeTime = *clock_.realTime + seconds;
+            break;
+        default:
+            break;
     }
     auto self = st->shared_from_this();
     switch (kind) {
-        case WaitKind::PhysicsStep: physics_.push_back(std::move(self)); break;
-        case WaitKind::EndOfFrame: endOfFrame_.push_back(std::move(self)); break;
-        default: frame_.push_back(std::move(self)); break;
+        case WaitKind::PhysicsStep:
+            physics_.push_back(std::move(self));
+            break;
+        case WaitKind::EndOfFrame:
+            endOfFrame_.push_back(std::move(self));
+            break;
+        default:
+            frame_.push_back(std::move(self));
+            break;
     }
 }
 
 bool Scheduler::Due(SequenceState& st) {
     if (*clock_.frame <= st.waitFrame) return false;
     switch (st.wait) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameSeconds: return *clock_.gameTime >= st.wakeTime;
-        case WaitKind::RealSeconds: return *clock_.realTime >= st.wakeTime;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameSeconds:
+            return *clock_.gameTime >= st.wakeTime;
+        case WaitKind::RealSeconds:
+            return *clock_.realTime >= st.wakeTime;
         case WaitKind::Condition:
             try {
                 return st.condition ? st.condition() : true;
@@ -145,7 +165,8 @@ bool Scheduler::Due(SequenceState& st) {
                 Stop(st);
                 return false;
             }
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -165,15 +186,22 @@ void Scheduler::RunQueue(Queue& queue, bool checkDue) {
     }
     scratch_.clear();
     if (!keep_.empty()) {
-        keep_.insert(keep_.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+        keep_.insert(keep_.end(), std::make_move_iterator(queue.begin()),
+                     std::make_move_iterator(queue.end()));
         queue.swap(keep_);
         keep_.clear();
     }
 }
 
-void Scheduler::RunFrameWaits() { RunQueue(frame_, true); }
-void Scheduler::RunPhysicsWaits() { RunQueue(physics_, false); }
-void Scheduler::RunEndOfFrameWaits() { RunQueue(endOfFrame_, false); }
+void Scheduler::RunFrameWaits() {
+    RunQueue(frame_, true);
+}
+void Scheduler::RunPhysicsWaits() {
+    RunQueue(physics_, false);
+}
+void Scheduler::RunEndOfFrameWaits() {
+    RunQueue(endOfFrame_, false);
+}
 
 void NextFrame::await_suspend(Sequence::Handle h) const {
     Scheduler::Current().Wait(StateOf(h), WaitKind::NextFrame);

@@ -34,7 +34,7 @@ class ScriptComponent;
 struct SequenceState;
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         SequenceState* state = nullptr;
         std::coroutine_handle<> continuation;
@@ -84,7 +84,7 @@ public:
     std::coroutine_handle<> await_suspend(Handle parent);
     void await_resume();
 
-private:
+  private:
     Handle h_;
 };
 
@@ -114,7 +114,7 @@ struct SequenceState : std::enable_shared_from_this<SequenceState> {
 
 // Refers to a started sequence; reads as done once it ended or stopped.
 class SequenceHandle {
-public:
+  public:
     SequenceHandle() = default;
     explicit SequenceHandle(std::weak_ptr<SequenceState> s) : s_(std::move(s)) {}
     bool Done() const {
@@ -128,7 +128,7 @@ public:
     void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 
-private:
+  private:
     std::weak_ptr<SequenceState> s_;
 };
 
@@ -140,7 +140,7 @@ struct SchedulerClock {
 };
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(SchedulerClock clock) : clock_(clock) {}
     ~Scheduler();
 
@@ -155,13 +155,16 @@ public:
     void RunEndOfFrameWaits();
 
     // Called by the awaitables.
-    void Wait(SequenceState* state, WaitKind kind, double seconds = 0, std::function<bool()> condition = {});
+    void Wait(SequenceState* state, WaitKind kind, double seconds = 0,
+              std::function<bool()> condition = {});
 
-    std::size_t WaitingCount() const { return frame_.size() + physics_.size() + endOfFrame_.size(); }
+    std::size_t WaitingCount() const {
+        return frame_.size() + physics_.size() + endOfFrame_.size();
+    }
     static Scheduler& Current();
     static void SetCurrent(Scheduler* s);
 
-private:
+  private:
     using Queue = std::vector<std::shared_ptr<SequenceState>>;
     void Resume(const std::shared_ptr<SequenceState>& st);
     void Finish(SequenceState& st);

@@ -8,7 +8,9 @@
 
 namespace engine {
 namespace {
-float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+float SafeDiv(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 
 Quaternion LookRotation(Vector3 forward, Vector3 up) {
     Vector3 f = forward.Normalized();
@@ -132,12 +134,14 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
     Quaternion w = world.Normalized();
-    localRotation_ = parent_ != nullptr ? (Quaternion::Inverse(parent_->Rotation()) * w).Normalized() : w;
+    localRotation_ =
+        parent_ != nullptr ? (Quaternion::Inverse(parent_->Rotation()) * w).Normalized() : w;
 }
 
 Vector3 Transform::LossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* p = parent_; p != nullptr; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    for (const Transform* p = parent_; p != nullptr; p = p->parent_)
+        s = Vector3::Scale(s, p->localScale_);
     return s;
 }
 
@@ -152,14 +156,18 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return {SafeDiv(p.x, localScale_.x), SafeDiv(p.y, localScale_.y), SafeDiv(p.z, localScale_.z)};
 }
 
-Vector3 Transform::TransformVector(Vector3 local) const { return TransformPoint(local) - TransformPoint(Vector3::Zero()); }
+Vector3 Transform::TransformVector(Vector3 local) const {
+    return TransformPoint(local) - TransformPoint(Vector3::Zero());
+}
 
 void Transform::Translate(Vector3 delta, Space space) {
     if (space == Space::Self) delta = Rotation() * delta;
     SetPosition(Position() + delta);
 }
 
-void Transform::Rotate(float zDegrees, Space space) { Rotate(Vector3(0, 0, zDegrees), space); }
+void Transform::Rotate(float zDegrees, Space space) {
+    Rotate(Vector3(0, 0, zDegrees), space);
+}
 
 void Transform::Rotate(Vector3 euler, Space space) {
     Quaternion q = Quaternion::Euler(euler);
@@ -176,7 +184,9 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
     SetRotation(q * Rotation());
 }
 
-void Transform::LookAt(Vector3 worldPoint) { SetRotation(LookRotation(worldPoint - Position(), Vector3::Up())); }
+void Transform::LookAt(Vector3 worldPoint) {
+    SetRotation(LookRotation(worldPoint - Position(), Vector3::Up()));
+}
 
 void Transform::ResetLocal() {
     localPosition_ = Vector3::Zero();

@@ -17,7 +17,7 @@ enum class Space { World, Self };
 // The world ("lossy") scale is the product of the local scales up the chain, rotation ignored.
 // Point transforms include scale; Translate in self space applies rotation only, not scale.
 class Transform final : public Component {
-public:
+  public:
     Transform() = default;
 
     // Hierarchy. The first sibling is drawn first (under the others).
@@ -61,13 +61,17 @@ public:
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
     Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
     // Sets the rotation that turns world +x onto `right`.
-    void SetRight(Vector3 right) { SetRotation(Quaternion::FromToRotation(Vector3::Right(), right)); }
+    void SetRight(Vector3 right) {
+        SetRotation(Quaternion::FromToRotation(Vector3::Right(), right));
+    }
     void SetUp(Vector3 up) { SetRotation(Quaternion::FromToRotation(Vector3::Up(), up)); }
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
-    Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(Rotation()) * world; }
+    Vector3 InverseTransformDirection(Vector3 world) const {
+        return Quaternion::Inverse(Rotation()) * world;
+    }
     Vector3 TransformVector(Vector3 local) const;
 
     void Translate(Vector3 delta, Space space = Space::Self);
@@ -80,7 +84,7 @@ public:
     // Local position 0, rotation identity, scale 1.
     void ResetLocal();
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     Vector3 localPosition_;

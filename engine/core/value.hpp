@@ -14,15 +14,15 @@ namespace engine {
 // A type-erased field value. Numbers, bools, enumerations (as Int) and strings are held by value;
 // containers, records, events and delegates as a shared reference to the same storage.
 class Value {
-public:
+  public:
     struct SharedRef {
         std::shared_ptr<void> ptr;
         std::type_index type = typeid(void);
         bool operator==(const SharedRef& o) const { return ptr == o.ptr && type == o.type; }
     };
-    using Data = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2,
-                              Vector3, Quaternion, Color, Rect, Bounds, LayerMask, Handle<Object>,
-                              SharedRef>;
+    using Data =
+        std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3,
+                     Quaternion, Color, Rect, Bounds, LayerMask, Handle<Object>, SharedRef>;
 
     Value() = default;
     Value(bool v) : data_(v) {}
@@ -49,9 +49,13 @@ public:
 
     bool IsNone() const { return std::holds_alternative<std::monostate>(data_); }
     template <class T>
-    bool Is() const { return std::holds_alternative<T>(data_); }
+    bool Is() const {
+        return std::holds_alternative<T>(data_);
+    }
     template <class T>
-    const T* Get() const { return std::get_if<T>(&data_); }
+    const T* Get() const {
+        return std::get_if<T>(&data_);
+    }
     const Data& Raw() const { return data_; }
 
     // Numeric view of Int, Float and Bool values.
@@ -67,7 +71,7 @@ public:
 
     bool operator==(const Value& o) const { return data_ == o.data_; }
 
-private:
+  private:
     Data data_;
 };
 

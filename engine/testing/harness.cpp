@@ -34,7 +34,9 @@ void Harness::StepPhysics(int steps) {
     }
 }
 
-GameObject* Harness::Create(std::string name) { return engine_->CreateObject(std::move(name)); }
+GameObject* Harness::Create(std::string name) {
+    return engine_->CreateObject(std::move(name));
+}
 
 std::vector<GameObject*> Harness::LoadSceneFromString(std::string name, std::string json) {
     engine_->Resources().AddScene(name, std::move(json));
@@ -46,7 +48,9 @@ std::vector<GameObject*> Harness::LoadSceneFromString(std::string name, std::str
     return roots;
 }
 
-void Harness::AddScene(std::string name, std::string json) { engine_->Resources().AddScene(std::move(name), std::move(json)); }
+void Harness::AddScene(std::string name, std::string json) {
+    engine_->Resources().AddScene(std::move(name), std::move(json));
+}
 
 void Harness::AddResource(std::string path, std::string text) {
     engine_->Resources().AddText(std::move(path), std::move(text));

@@ -15,7 +15,7 @@ namespace engine::testing {
 // A headless engine for tests: builds objects in code or loads scenes from JSON text, steps
 // frames of a fixed delta, captures the log and keeps preferences in memory.
 class Harness {
-public:
+  public:
     struct Options {
         float frameDelta = 1.0f / 30.0f;
         std::string assetsDirectory;  // empty: only what the test adds in memory
@@ -52,7 +52,7 @@ public:
     // Adds a resource by path ("Canvas/WinScreen", "Localizations/English").
     void AddResource(std::string path, std::string text);
 
-private:
+  private:
     float frameDelta_;
     LogCapture log_;
     std::shared_ptr<MemoryPreferenceStore> prefs_;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/engine.hpp"
 #include "engine/core/designer_event.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/testing/harness.hpp"
@@ -24,7 +24,7 @@ struct Listener : engine::ScriptComponent {
 
 class Receiver : public engine::ScriptComponent {
     ENGINE_CLASS(Receiver)
-public:
+  public:
     int serialized = 0;
     int last = -1;
     void OnSerialize() { ++serialized; }
@@ -92,7 +92,7 @@ namespace {
 
 class Switch : public engine::ScriptComponent {
     ENGINE_CLASS(Switch)
-public:
+  public:
     engine::DesignerEvent<int> OnToggle;
     std::vector<std::string> heard;
     void Ping() { heard.push_back("ping"); }
@@ -119,8 +119,10 @@ TEST(DesignerEventTest, SceneListenersRunFirstInSceneOrderThenRunTimeOnes) {
     auto* button = engine::GameObject::Find("Button")->GetComponent<Switch>();
     auto* door = engine::GameObject::Find("Door")->GetComponent<Switch>();
     EXPECT_EQ(button->OnToggle.PersistentListenerCount(), 4);
-    engine::Destroy(engine::GameObject::Find("Gone"));  // a listener whose target is gone is skipped
-    button->OnToggle.AddListener([&](int v) { door->heard.push_back("code " + std::to_string(v)); });
+    engine::Destroy(
+        engine::GameObject::Find("Gone"));  // a listener whose target is gone is skipped
+    button->OnToggle.AddListener(
+        [&](int v) { door->heard.push_back("code " + std::to_string(v)); });
     button->OnToggle.Invoke(9);
     EXPECT_EQ(door->heard, (std::vector<std::string>{"level 4", "level 9", "ping", "code 9"}));
     EXPECT_TRUE(h.Log().Entries().empty());

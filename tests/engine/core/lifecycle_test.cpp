@@ -16,7 +16,7 @@ std::vector<std::string> calls;
 
 class Recorder : public engine::ScriptComponent {
     ENGINE_CLASS(Recorder)
-public:
+  public:
     std::string Label = "?";
     int Updates = 0;
     void Awake() override { calls.push_back(Label + ".Awake"); }
@@ -32,10 +32,12 @@ public:
     void OnDestroy() override { calls.push_back(Label + ".OnDestroy"); }
 };
 ENGINE_REGISTER(Recorder, "Tests.Recorder", engine::kScriptComponentClassName);
-void Recorder::Reflect(engine::ClassBuilder<Recorder>& c) { c.Field("Label", &Recorder::Label); }
+void Recorder::Reflect(engine::ClassBuilder<Recorder>& c) {
+    c.Field("Label", &Recorder::Label);
+}
 
 class Thrower : public engine::ScriptComponent {
-public:
+  public:
     int Updates = 0;
     void Update() override {
         ++Updates;
@@ -46,13 +48,15 @@ public:
 std::vector<std::string> Only(const std::string& suffix) {
     std::vector<std::string> out;
     for (auto& c : calls) {
-        if (c.size() >= suffix.size() && c.compare(c.size() - suffix.size(), suffix.size(), suffix) == 0) out.push_back(c);
+        if (c.size() >= suffix.size() &&
+            c.compare(c.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(c);
     }
     return out;
 }
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { calls.clear(); }
     Harness h;
 };
@@ -63,12 +67,14 @@ TEST_F(LifecycleTest, SceneWakesEveryObjectBeforeAnyStartThenRunsTheFrameInOrder
         {"id": 2, "name": "B", "components": [{"class": "Recorder", "fields": {"Label": "B"}}]},
         {"id": 3, "name": "C", "parent": 1, "components": [{"class": "Tests.Recorder", "fields": {"Label": "C"}}]}
     ]})");
-    EXPECT_EQ(calls, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "C.Awake", "C.OnEnable"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable",
+                                               "C.Awake", "C.OnEnable"}));
     calls.clear();
     h.SetFrameDelta(0.02f);  // exactly one physics step per frame
     h.Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"A.Start", "B.Start", "C.Start", "A.FixedUpdate", "B.FixedUpdate",
-                                               "C.FixedUpdate", "A.Update", "B.Update", "C.Update", "A.LateUpdate",
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Start", "B.Start", "C.Start", "A.FixedUpdate",
+                                               "B.FixedUpdate", "C.FixedUpdate", "A.Update",
+                                               "B.Update", "C.Update", "A.LateUpdate",
                                                "B.LateUpdate", "C.LateUpdate"}));
 }
 

@@ -32,15 +32,19 @@ struct Unmarked {
     int X = 0;
 };
 ENGINE_REGISTER_RECORD(Unmarked, "Tests.Unmarked");
-void Unmarked::Reflect(engine::ClassBuilder<Unmarked>& c) { c.Field("X", &Unmarked::X); }
+void Unmarked::Reflect(engine::ClassBuilder<Unmarked>& c) {
+    c.Field("X", &Unmarked::X);
+}
 
 class EnemyBase : public engine::ScriptComponent {
     ENGINE_CLASS(EnemyBase)
-public:
+  public:
     int HitPoints = 3;
-protected:
+
+  protected:
     float Cooldown = 0.5f;
-private:
+
+  private:
     bool _secret = false;
 };
 ENGINE_REGISTER(EnemyBase, "Tests.EnemyBase", engine::kScriptComponentClassName);
@@ -52,7 +56,7 @@ void EnemyBase::Reflect(engine::ClassBuilder<EnemyBase>& c) {
 
 class Bat : public EnemyBase {
     ENGINE_CLASS(Bat)
-public:
+  public:
     Mood State = Mood::Calm;
     bool IsActive = true;
     engine::List<int> Visited;
@@ -210,7 +214,8 @@ TEST(RegistryTest, JsonRecordsReadMembersByNameAndIgnoreUnknownOnes) {
     engine::LogCapture log;
     Table t;
     ASSERT_TRUE(engine::ReadJsonRecord(
-        R"({"Language": 10, "extra": true, "Scale": null, "items": [{"key": "a", "value": "A"}, {"key": "b"}]})", t));
+        R"({"Language": 10, "extra": true, "Scale": null, "items": [{"key": "a", "value": "A"}, {"key": "b"}]})",
+        t));
     EXPECT_EQ(t.Language, 10);
     EXPECT_EQ(t.Scale, 1.0f);
     ASSERT_EQ(t.items.size(), 2u);

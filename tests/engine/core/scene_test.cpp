@@ -15,7 +15,7 @@ using engine::testing::Harness;
 
 class Spawner : public engine::ScriptComponent {
     ENGINE_CLASS(Spawner)
-public:
+  public:
     int Count = 1;
     float Speed = 0;
     std::string Label;
@@ -40,7 +40,7 @@ void Spawner::Reflect(engine::ClassBuilder<Spawner>& c) {
 // A manager kept across scene changes; a later copy destroys its own object.
 class Manager : public engine::ScriptComponent {
     ENGINE_CLASS(Manager)
-public:
+  public:
     static inline engine::Handle<Manager> Instance;
     static inline int awakes = 0;
     int frames = 0;
@@ -126,7 +126,8 @@ TEST(SceneTest, LoadAtOnceTakesEffectInTheNextFrameAndAPersistentObjectSurvivesI
     Harness h;
     Manager::Instance = nullptr;
     Manager::awakes = 0;
-    const char* withManager = R"({"objects": [{"name": "Manager", "components": [{"class": "Tests.Scenes.Manager"}]},
+    const char* withManager =
+        R"({"objects": [{"name": "Manager", "components": [{"class": "Tests.Scenes.Manager"}]},
                                              {"name": "Prop"}]})";
     h.LoadSceneFromString("First", withManager);
     h.AddScene("Second", withManager);
@@ -189,7 +190,8 @@ TEST(SceneTest, TemplatesInstantiateAtAPlaceAndWakeInsideTheCall) {
     EXPECT_FLOAT_EQ(s->Target->GetTransform()->Position().y, 1.0f);
     EXPECT_FLOAT_EQ(win->GetTransform()->Position().x, 5.0f);
 
-    GameObject* countDown = engine::Instantiate(*engine::Resources::LoadTemplate("Canvas/CountDown"), win->GetTransform());
+    GameObject* countDown = engine::Instantiate(
+        *engine::Resources::LoadTemplate("Canvas/CountDown"), win->GetTransform());
     EXPECT_FALSE(countDown->ActiveSelf());  // stored inactive: wakes at its first activation
     EXPECT_FALSE(countDown->GetComponent<Spawner>()->woke);
     countDown->SetActive(true);

@@ -15,7 +15,7 @@ using engine::testing::Harness;
 
 class Host : public engine::ScriptComponent {
     ENGINE_CLASS(Host)
-public:
+  public:
     std::vector<std::string> log;
     static inline int pings = 0;
 
@@ -78,7 +78,7 @@ void Host::Reflect(engine::ClassBuilder<Host>& c) {
 }
 
 class SequenceTest : public ::testing::Test {
-protected:
+  protected:
     Harness h;
     Host* host = h.Create("Host")->AddComponent<Host>();
 };

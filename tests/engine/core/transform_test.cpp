@@ -16,7 +16,7 @@ void ExpectNear(Vector3 a, Vector3 b) {
 }
 
 class TransformTest : public ::testing::Test {
-protected:
+  protected:
     Harness h;
     engine::Transform* parent = h.Create("Parent")->GetTransform();
     engine::Transform* child = h.Create("Child")->GetTransform();
