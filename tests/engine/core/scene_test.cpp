@@ -44,6 +44,13 @@ class Manager : public engine::ScriptComponent {
     static inline engine::Handle<Manager> Instance;
     static inline int awakes = 0;
     int frames = 0;
+    int ticks = 0;
+    engine::Sequence Tick() {
+        for (;;) {
+            ++ticks;
+            co_await engine::NextFrame();
+        }
+    }
     void Awake() override {
         ++awakes;
         if (Instance) {
@@ -131,6 +138,7 @@ TEST(SceneTest, LoadAtOnceTakesEffectInTheNextFrameAndAPersistentObjectSurvivesI
                                              {"name": "Prop"}]})";
     h.LoadSceneFromString("First", withManager);
     h.AddScene("Second", withManager);
+    Manager::Instance->StartSequence(Manager::Instance->Tick());
     engine::Handle<GameObject> prop(GameObject::Find("Prop"));
     auto op = engine::SceneManager::LoadScene("Assets/Scenes/Second.scene");
     EXPECT_TRUE(prop);  // the rest of this frame runs in the old scene
@@ -143,6 +151,7 @@ TEST(SceneTest, LoadAtOnceTakesEffectInTheNextFrameAndAPersistentObjectSurvivesI
     EXPECT_EQ(engine::FindObjectsOfType<Manager>().size(), 1u);
     h.Step();
     EXPECT_EQ(Manager::Instance->frames, 2);
+    EXPECT_EQ(Manager::Instance->ticks, 3);  // its sequence survived the scene load
     EXPECT_NE(GameObject::Find("Prop"), prop.Get());
 }
 
@@ -162,6 +171,24 @@ TEST(SceneTest, BackgroundLoadReportsRisingProgressThenReplacesTheScene) {
     EXPECT_EQ(op->Progress(), 1.0f);
     EXPECT_EQ(GameObject::Find("MenuOnly"), nullptr);
     EXPECT_NE(GameObject::Find("Hero"), nullptr);
+}
+
+TEST(SceneTest, ASequenceCanWaitForABackgroundLoad) {
+    Harness h;
+    h.AddScene("Level", kLevel);
+    auto* host = h.Create("Loader")->AddComponent<Manager>();
+    engine::DontDestroyOnLoad(host->GetGameObject());
+    bool loaded = false;
+    struct Waiter {
+        static engine::Sequence Run(bool* flag) {
+            auto op = engine::SceneManager::LoadSceneAsync("Level");
+            co_await op->Wait();
+            *flag = GameObject::Find("Hero") != nullptr;
+        }
+    };
+    host->StartSequence(Waiter::Run(&loaded));
+    h.Step(5);
+    EXPECT_TRUE(loaded);
 }
 
 TEST(SceneTest, MissingSceneIsLoggedAndTheCurrentSceneStays) {
