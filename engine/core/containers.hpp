@@ -12,16 +12,41 @@
 // of a managed object would. Default construction makes a new empty container.
 namespace engine {
 
+// What List and Array share: a shared vector with indexing and iteration.
 template <class T>
-class List {
+class SharedVector {
   public:
     using value_type = T;
     using Storage = std::vector<T>;
 
-    List() : items_(std::make_shared<Storage>()) {}
-    List(std::initializer_list<T> init) : items_(std::make_shared<Storage>(init)) {}
-    explicit List(std::shared_ptr<Storage> shared)
+    T& operator[](int i) { return (*items_)[static_cast<std::size_t>(i)]; }
+    const T& operator[](int i) const { return (*items_)[static_cast<std::size_t>(i)]; }
+    auto begin() { return items_->begin(); }
+    auto end() { return items_->end(); }
+    auto begin() const { return items_->cbegin(); }
+    auto end() const { return items_->cend(); }
+
+    Storage& Items() { return *items_; }
+    const Storage& Items() const { return *items_; }
+    const std::shared_ptr<Storage>& Shared() const { return items_; }
+    bool SameAs(const SharedVector& o) const { return items_ == o.items_; }
+
+  protected:
+    explicit SharedVector(std::shared_ptr<Storage> shared)
         : items_(shared ? std::move(shared) : std::make_shared<Storage>()) {}
+    std::shared_ptr<Storage> items_;
+};
+
+template <class T>
+class List : public SharedVector<T> {
+    using SharedVector<T>::items_;
+
+  public:
+    using Storage = typename SharedVector<T>::Storage;
+
+    List() : SharedVector<T>(nullptr) {}
+    List(std::initializer_list<T> init) : SharedVector<T>(std::make_shared<Storage>(init)) {}
+    explicit List(std::shared_ptr<Storage> shared) : SharedVector<T>(std::move(shared)) {}
 
     int Count() const { return static_cast<int>(items_->size()); }
     bool Empty() const { return items_->empty(); }
@@ -47,53 +72,25 @@ class List {
     int RemoveAll(Pred pred) {
         return static_cast<int>(std::erase_if(*items_, pred));
     }
-
-    T& operator[](int i) { return (*items_)[static_cast<std::size_t>(i)]; }
-    const T& operator[](int i) const { return (*items_)[static_cast<std::size_t>(i)]; }
-    auto begin() { return items_->begin(); }
-    auto end() { return items_->end(); }
-    auto begin() const { return items_->cbegin(); }
-    auto end() const { return items_->cend(); }
-
-    Storage& Items() { return *items_; }
-    const Storage& Items() const { return *items_; }
-    const std::shared_ptr<Storage>& Shared() const { return items_; }
-    bool SameAs(const List& o) const { return items_ == o.items_; }
-
-  private:
-    std::shared_ptr<Storage> items_;
 };
 
 // A fixed-length shared array (length set at creation or by Resize).
 template <class T>
-class Array {
-  public:
-    using value_type = T;
-    using Storage = std::vector<T>;
+class Array : public SharedVector<T> {
+    using SharedVector<T>::items_;
 
-    Array() : items_(std::make_shared<Storage>()) {}
+  public:
+    using Storage = typename SharedVector<T>::Storage;
+
+    Array() : SharedVector<T>(nullptr) {}
     explicit Array(int length)
-        : items_(std::make_shared<Storage>(static_cast<std::size_t>(std::max(length, 0)))) {}
-    Array(std::initializer_list<T> init) : items_(std::make_shared<Storage>(init)) {}
-    explicit Array(std::shared_ptr<Storage> shared)
-        : items_(shared ? std::move(shared) : std::make_shared<Storage>()) {}
+        : SharedVector<T>(
+              std::make_shared<Storage>(static_cast<std::size_t>(std::max(length, 0)))) {}
+    Array(std::initializer_list<T> init) : SharedVector<T>(std::make_shared<Storage>(init)) {}
+    explicit Array(std::shared_ptr<Storage> shared) : SharedVector<T>(std::move(shared)) {}
 
     int Length() const { return static_cast<int>(items_->size()); }
     void Resize(int length) { items_->resize(static_cast<std::size_t>(std::max(length, 0))); }
-    T& operator[](int i) { return (*items_)[static_cast<std::size_t>(i)]; }
-    const T& operator[](int i) const { return (*items_)[static_cast<std::size_t>(i)]; }
-    auto begin() { return items_->begin(); }
-    auto end() { return items_->end(); }
-    auto begin() const { return items_->cbegin(); }
-    auto end() const { return items_->cend(); }
-
-    Storage& Items() { return *items_; }
-    const Storage& Items() const { return *items_; }
-    const std::shared_ptr<Storage>& Shared() const { return items_; }
-    bool SameAs(const Array& o) const { return items_ == o.items_; }
-
-  private:
-    std::shared_ptr<Storage> items_;
 };
 
 // A shared dictionary that enumerates in insertion order.

@@ -96,14 +96,9 @@ nlohmann::json WritePersistentListeners(const std::vector<PersistentListener>& i
 //   {"listeners": [{"target": {"ref": id}, "class": "UIController", "method": "Pause",
 //                   "mode": "none|int|float|string|bool|object|dynamic", "argument": ...}]}
 template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_base_of_v<DesignerEventBase, T>>> {
+struct FieldTraits<T, std::enable_if_t<std::is_base_of_v<DesignerEventBase, T>>>
+    : TraitConstants<FieldKind::Event, true> {
     using Storage = typename T::Storage;
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Event;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = true;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
     static Value Get(const T& e) { return Value::Share(e.SharedStorage()); }
     static bool Set(T& f, const Value& v) {
         auto p = v.SharedAs<Storage>();

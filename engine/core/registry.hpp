@@ -255,14 +255,34 @@ bool ReadColor(const nlohmann::json& j, Color& out);
 const ClassInfo* RecordClass(std::type_index type);
 }  // namespace detail
 
-template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+// The descriptor constants every FieldTraits specialization carries.
+template <FieldKind K, bool Serializable, FieldKind Element = FieldKind::None,
+          bool Enumerable = false, bool ElementSerializable = true>
+struct TraitConstants {
     static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Number;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = true;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
+    static constexpr FieldKind kind = K;
+    static constexpr FieldKind elementKind = Element;
+    static constexpr bool serializable = Serializable;
+    static constexpr bool enumerable = Enumerable;
+    static constexpr bool elementSerializable = ElementSerializable;
+};
+
+// Get and Set for types that a Value holds directly.
+template <class T>
+struct DirectValueAccess {
+    static Value Get(const T& v) { return Value(v); }
+    static bool Set(T& f, const Value& v) {
+        if (auto* p = v.template Get<T>()) {
+            f = *p;
+            return true;
+        }
+        return false;
+    }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>>
+    : TraitConstants<FieldKind::Number, true> {
     static Value Get(const T& v) {
         if constexpr (std::is_integral_v<T>) {
             return Value(static_cast<std::int64_t>(v));
@@ -301,21 +321,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
 };
 
 template <>
-struct FieldTraits<bool> {
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Bool;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = true;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
-    static Value Get(const bool& v) { return Value(v); }
-    static bool Set(bool& f, const Value& v) {
-        if (auto* b = v.Get<bool>()) {
-            f = *b;
-            return true;
-        }
-        return false;
-    }
+struct FieldTraits<bool> : TraitConstants<FieldKind::Bool, true>, DirectValueAccess<bool> {
     static bool FromJson(bool& f, const nlohmann::json& j, JsonReadContext&) {
         if (j.is_boolean()) {
             f = j.get<bool>();
@@ -331,21 +337,8 @@ struct FieldTraits<bool> {
 };
 
 template <>
-struct FieldTraits<std::string> {
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::String;
-    static constexpr FieldKind elementKind = FieldKind::Number;
-    static constexpr bool serializable = true;
-    static constexpr bool enumerable = true;
-    static constexpr bool elementSerializable = true;
-    static Value Get(const std::string& v) { return Value(v); }
-    static bool Set(std::string& f, const Value& v) {
-        if (auto* s = v.Get<std::string>()) {
-            f = *s;
-            return true;
-        }
-        return false;
-    }
+struct FieldTraits<std::string> : TraitConstants<FieldKind::String, true, FieldKind::Number, true>,
+                                  DirectValueAccess<std::string> {
     static bool FromJson(std::string& f, const nlohmann::json& j, JsonReadContext&) {
         if (!j.is_string()) return false;
         f = j.get<std::string>();
@@ -355,13 +348,7 @@ struct FieldTraits<std::string> {
 };
 
 template <class E>
-struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Enum;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = true;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : TraitConstants<FieldKind::Enum, true> {
     static Value Get(const E& v) { return Value(static_cast<std::int64_t>(v)); }
     static bool Set(E& f, const Value& v) {
         std::int64_t i;
@@ -395,21 +382,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 // Engine values: held by value, never serializable.
 template <class T, int N>
-struct VectorLikeTraits {
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::EngineValue;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = false;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
-    static Value Get(const T& v) { return Value(v); }
-    static bool Set(T& f, const Value& v) {
-        if (auto* p = v.Get<T>()) {
-            f = *p;
-            return true;
-        }
-        return false;
-    }
+struct VectorLikeTraits : TraitConstants<FieldKind::EngineValue, false>, DirectValueAccess<T> {
     static bool FromJson(T& f, const nlohmann::json& j, JsonReadContext&) {
         static_assert(sizeof(T) == N * sizeof(float));
         float tmp[N];
@@ -448,21 +421,8 @@ struct FieldTraits<Color> : VectorLikeTraits<Color, 4> {
     }
 };
 template <>
-struct FieldTraits<LayerMask> {
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::EngineValue;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = false;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
-    static Value Get(const LayerMask& v) { return Value(v); }
-    static bool Set(LayerMask& f, const Value& v) {
-        if (auto* p = v.Get<LayerMask>()) {
-            f = *p;
-            return true;
-        }
-        return false;
-    }
+struct FieldTraits<LayerMask> : TraitConstants<FieldKind::EngineValue, false>,
+                                DirectValueAccess<LayerMask> {
     // A number (the bits) or a list of layer names.
     static bool FromJson(LayerMask& f, const nlohmann::json& j, JsonReadContext& ctx);
     static nlohmann::json ToJson(const LayerMask& f, JsonWriteContext&) { return f.value; }
@@ -470,15 +430,10 @@ struct FieldTraits<LayerMask> {
 
 // Shared containers.
 template <class C, FieldKind K>
-struct SharedSequenceTraits {
+struct SharedSequenceTraits : TraitConstants<K, true, FieldTraits<typename C::value_type>::kind,
+                                             true, detail::Qualifies<typename C::value_type>()> {
     using Elem = typename C::value_type;
     using Storage = typename C::Storage;
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = K;
-    static constexpr FieldKind elementKind = FieldTraits<Elem>::kind;
-    static constexpr bool serializable = true;
-    static constexpr bool enumerable = true;
-    static constexpr bool elementSerializable = detail::Qualifies<Elem>();
     static Value Get(const C& c) { return Value::Share(c.Shared()); }
     static bool Set(C& f, const Value& v) {
         auto p = v.SharedAs<Storage>();
@@ -510,13 +465,8 @@ struct FieldTraits<Array<T>> : SharedSequenceTraits<Array<T>, FieldKind::Array> 
 
 // Plain vectors in records: copied by value.
 template <class T>
-struct FieldTraits<std::vector<T>> {
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Array;
-    static constexpr FieldKind elementKind = FieldTraits<T>::kind;
-    static constexpr bool serializable = true;
-    static constexpr bool enumerable = true;
-    static constexpr bool elementSerializable = detail::Qualifies<T>();
+struct FieldTraits<std::vector<T>>
+    : TraitConstants<FieldKind::Array, true, FieldTraits<T>::kind, true, detail::Qualifies<T>()> {
     static Value Get(const std::vector<T>& c) {
         return Value::Share(std::make_shared<std::vector<T>>(c));
     }
@@ -545,15 +495,10 @@ struct FieldTraits<std::vector<T>> {
 };
 
 template <class K, class V>
-struct FieldTraits<Dictionary<K, V>> {
+struct FieldTraits<Dictionary<K, V>>
+    : TraitConstants<FieldKind::Dictionary, true, FieldKind::Record, true> {
     using D = Dictionary<K, V>;
     using Storage = typename D::Storage;
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Dictionary;
-    static constexpr FieldKind elementKind = FieldKind::Record;  // its key-value pair
-    static constexpr bool serializable = true;
-    static constexpr bool enumerable = true;
-    static constexpr bool elementSerializable = true;
     static Value Get(const D& d) { return Value::Share(d.Shared()); }
     static bool Set(D& f, const Value& v) {
         auto p = v.SharedAs<Storage>();
@@ -600,13 +545,7 @@ struct FieldTraits<Dictionary<K, V>> {
 
 // Records: a shared reference to a registered plain class.
 template <class T>
-struct FieldTraits<Shared<T>> {
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Record;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = SerializableMark<T>::value;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
+struct FieldTraits<Shared<T>> : TraitConstants<FieldKind::Record, SerializableMark<T>::value> {
     static Value Get(const Shared<T>& s) { return Value::Share(s.Ptr()); }
     static bool Set(Shared<T>& f, const Value& v) {
         auto* r = v.Get<Value::SharedRef>();
@@ -637,13 +576,8 @@ struct FieldTraits<Shared<T>> {
 // A registered record held by value (copied in and out).
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_class_v<T> && HasReflect<T>::value &&
-                                       !std::is_base_of_v<Object, T>>> {
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Record;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = SerializableMark<T>::value;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
+                                       !std::is_base_of_v<Object, T>>>
+    : TraitConstants<FieldKind::Record, SerializableMark<T>::value> {
     static Value Get(const T& v) { return Value::Share(std::make_shared<T>(v)); }
     static bool Set(T& f, const Value& v) {
         auto p = v.SharedAs<T>();
@@ -667,15 +601,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_class_v<T> && HasReflect<T>::valu
 
 // Multicast callback lists are shared with the snapshot like containers.
 template <class... Args>
-struct FieldTraits<Event<Args...>> {
+struct FieldTraits<Event<Args...>> : TraitConstants<FieldKind::Delegate, true> {
     using E = Event<Args...>;
     using Storage = typename E::Storage;
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Delegate;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = true;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
     static Value Get(const E& e) { return Value::Share(e.Shared()); }
     static bool Set(E& f, const Value& v) {
         auto p = v.SharedAs<Storage>();
@@ -689,13 +617,7 @@ struct FieldTraits<Event<Args...>> {
 
 // References to scene objects and components: weak handles, never serializable.
 template <class T>
-struct FieldTraits<Handle<T>> {
-    static constexpr bool supported = true;
-    static constexpr FieldKind kind = FieldKind::Reference;
-    static constexpr FieldKind elementKind = FieldKind::None;
-    static constexpr bool serializable = false;
-    static constexpr bool enumerable = false;
-    static constexpr bool elementSerializable = true;
+struct FieldTraits<Handle<T>> : TraitConstants<FieldKind::Reference, false> {
     static Value Get(const Handle<T>& h) {
         return Value(Handle<Object>(static_cast<Object*>(h.Get())));
     }
