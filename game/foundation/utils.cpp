@@ -9,6 +9,8 @@
 #include <variant>
 
 #include "engine/core/log.hpp"
+#include "engine/core/text_format.hpp"
+#include "engine/core/transform.hpp"
 
 namespace game {
 namespace {
@@ -684,6 +686,32 @@ std::shared_ptr<SavedGame> Utils::RawDeserializeEx(std::span<const std::uint8_t>
         if (error) *error = why;
     }
     return record;
+}
+
+void Utils::SetGlobalScale(engine::Transform* transform, engine::Vector3 scale) {
+    if (transform == nullptr) {
+        engine::Log::Error("Utils.SetGlobalScale: no transform given");
+        return;
+    }
+    const engine::Vector3 previous = transform->LocalScale();
+    transform->SetLocalScale(engine::Vector3::One());
+    const engine::Vector3 world = transform->LossyScale();
+    // A zero (or vanishing) parent scale would put inf or NaN into the transform.
+    bool valid = world.x != 0 && world.y != 0 && world.z != 0;
+    engine::Vector3 local;
+    if (valid) {
+        local = {scale.x / world.x, scale.y / world.y, scale.z / world.z};
+        valid = std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z);
+    }
+    if (!valid) {
+        transform->SetLocalScale(previous);
+        engine::Log::Error("Utils.SetGlobalScale: the parents' world scale " +
+                               engine::ToText(world) +
+                               " cannot give the requested scale; the local scale is kept",
+                           transform);
+        return;
+    }
+    transform->SetLocalScale(local);
 }
 
 }  // namespace game

@@ -7,7 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "game/foundation/saved_game.hpp"
+
+namespace engine {
+class Transform;
+}
 
 namespace game {
 
@@ -39,6 +44,11 @@ class Utils {
     // stores the reason there. Never throws.
     static std::shared_ptr<SavedGame> RawDeserializeEx(std::span<const std::uint8_t> bytes,
                                                        std::string* error = nullptr);
+
+    // Gives the transform the local scale with which its world scale equals `scale` (the hero
+    // faces left with a negative x). When a parent's world scale has a zero component no local
+    // scale can give it: the local scale is kept and the call logged.
+    static void SetGlobalScale(engine::Transform* transform, engine::Vector3 scale);
 };
 
 }  // namespace game
