@@ -104,6 +104,16 @@ class JsonWriteContext {
     virtual nlohmann::json WriteReference(const Object* target);
 };
 
+// A declared field type as the checkpoint snapshot's field rule asks about it (DescribeType<T>()).
+struct TypeDescriptor {
+    std::type_index type = typeid(void);
+    FieldKind kind = FieldKind::None;
+    bool serializable = false;  // carries the serializable mark (enumerations and delegates do)
+    bool enumerable = false;    // can be walked item by item: containers and strings
+    bool collection = false;    // a counted container: lists, arrays, dictionaries (not strings)
+    const TypeDescriptor* element = nullptr;  // the item type of an enumerable, else null
+};
+
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::None;
@@ -115,6 +125,7 @@ struct FieldInfo {
     bool dontSave = false;
     const ClassInfo* declaringClass = nullptr;
     std::type_index type = typeid(void);
+    const TypeDescriptor* declaredType = nullptr;
     std::function<Value(const void*)> get;
     std::function<bool(void*, const Value&)> set;
     std::function<bool(void*, const nlohmann::json&, JsonReadContext&)> fromJson;
@@ -656,6 +667,82 @@ struct FieldTraits<Handle<T>> : TraitConstants<FieldKind::Reference, false> {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Type descriptors
+
+// The item type of an enumerable type (void when it has none) and whether it is a counted
+// container. Container types of other modules specialize both next to their FieldTraits.
+template <class T, class = void>
+struct EnumerableElement {
+    using type = void;
+};
+template <>
+struct EnumerableElement<std::string> {
+    using type = char;
+};
+template <class T>
+struct EnumerableElement<List<T>> {
+    using type = T;
+};
+template <class T>
+struct EnumerableElement<Array<T>> {
+    using type = T;
+};
+template <class T>
+struct EnumerableElement<std::vector<T>> {
+    using type = T;
+};
+template <class K, class V>
+struct EnumerableElement<Dictionary<K, V>> {
+    using type = std::pair<const K, V>;  // a dictionary enumerates its key-value pairs
+};
+
+template <class T>
+struct CollectionType : std::false_type {};
+template <class T>
+struct CollectionType<List<T>> : std::true_type {};
+template <class T>
+struct CollectionType<Array<T>> : std::true_type {};
+template <class T>
+struct CollectionType<std::vector<T>> : std::true_type {};
+template <class K, class V>
+struct CollectionType<Dictionary<K, V>> : std::true_type {};
+
+template <class T>
+const TypeDescriptor& DescribeType();
+
+namespace detail {
+template <class T>
+struct IsPair : std::false_type {};
+template <class A, class B>
+struct IsPair<std::pair<A, B>> : std::true_type {};
+
+template <class T>
+TypeDescriptor MakeTypeDescriptor() {
+    TypeDescriptor d;
+    d.type = typeid(T);
+    if constexpr (FieldTraits<T>::supported) {
+        d.kind = FieldTraits<T>::kind;
+        d.serializable = FieldTraits<T>::serializable;
+        d.enumerable = FieldTraits<T>::enumerable;
+    } else if constexpr (IsPair<T>::value) {
+        d.kind = FieldKind::Record;  // a key-value pair always carries the mark
+        d.serializable = true;
+    }
+    d.collection = CollectionType<T>::value;
+    using E = typename EnumerableElement<T>::type;
+    if constexpr (!std::is_void_v<E>) d.element = &DescribeType<E>();
+    return d;
+}
+}  // namespace detail
+
+// One descriptor per type, made on first use.
+template <class T>
+const TypeDescriptor& DescribeType() {
+    static const TypeDescriptor d = detail::MakeTypeDescriptor<T>();
+    return d;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Registration
 
 template <class T>
@@ -727,6 +814,7 @@ class ClassBuilder {
         f.dontSave = (options & DontSave) != 0;
         f.declaringClass = &info_;
         f.type = typeid(M);
+        f.declaredType = &DescribeType<M>();
         f.get = [member](const void* self) { return Tr::Get(Self(self)->*member); };
         f.set = [member](void* self, const Value& v) { return Tr::Set(Self(self)->*member, v); };
         f.fromJson = [member](void* self, const nlohmann::json& j, JsonReadContext& ctx) {
