@@ -54,11 +54,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (old != nullptr) std::erase(old->children_, this);
     parent_ = parent;
     if (parent != nullptr) parent->children_.push_back(this);
+    Touch();
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
         Vector3 ps = parent != nullptr ? parent->LossyScale() : Vector3::One();
         localScale_ = {SafeDiv(scale.x, ps.x), SafeDiv(scale.y, ps.y), SafeDiv(scale.z, ps.z)};
+        Touch();
     }
     if (auto* e = Engine::CurrentOrNull()) e->OnParentChanged(this, old);
 }
@@ -126,6 +128,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 Quaternion Transform::Rotation() const {
@@ -136,6 +139,7 @@ void Transform::SetRotation(Quaternion world) {
     Quaternion w = world.Normalized();
     localRotation_ =
         parent_ != nullptr ? (Quaternion::Inverse(parent_->Rotation()) * w).Normalized() : w;
+    Touch();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -173,6 +177,7 @@ void Transform::Rotate(Vector3 euler, Space space) {
     Quaternion q = Quaternion::Euler(euler);
     if (space == Space::Self) {
         localRotation_ = (localRotation_ * q).Normalized();
+        Touch();
     } else {
         SetRotation(q * Rotation());
     }
@@ -192,6 +197,14 @@ void Transform::ResetLocal() {
     localPosition_ = Vector3::Zero();
     localRotation_ = Quaternion::Identity();
     localScale_ = Vector3::One();
+    Touch();
+}
+
+std::uint64_t Transform::HierarchyChangeStamp() const {
+    std::uint64_t stamp = changeStamp_;
+    for (const Transform* p = parent_; p != nullptr; p = p->parent_)
+        stamp = std::max(stamp, p->changeStamp_);
+    return stamp;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -43,18 +44,30 @@ class Transform final : public Component {
     Vector3 Position() const;
     void SetPosition(Vector3 world);
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 local) { localPosition_ = local; }
+    void SetLocalPosition(Vector3 local) {
+        localPosition_ = local;
+        Touch();
+    }
     Quaternion Rotation() const;
     void SetRotation(Quaternion world);
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion local) { localRotation_ = local.Normalized(); }
+    void SetLocalRotation(Quaternion local) {
+        localRotation_ = local.Normalized();
+        Touch();
+    }
     // Each in [0, 360).
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 deg) { localRotation_ = Quaternion::Euler(deg); }
+    void SetLocalEulerAngles(Vector3 deg) {
+        localRotation_ = Quaternion::Euler(deg);
+        Touch();
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale) {
+        localScale_ = scale;
+        Touch();
+    }
     Vector3 LossyScale() const;
 
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
@@ -84,9 +97,20 @@ class Transform final : public Component {
     // Local position 0, rotation identity, scale 1.
     void ResetLocal();
 
+    // Change stamps. Every change of a local value or of the parent takes a new number from one
+    // counter, so systems that mirror world placements (physics bodies) can tell cheaply whether
+    // anything moved since they last looked.
+    static std::uint64_t ChangeCounter() { return changeCounter_; }
+    // The newest stamp of this transform and its ancestors: above an earlier ChangeCounter()
+    // reading when the world placement may have changed since.
+    std::uint64_t HierarchyChangeStamp() const;
+
   private:
     friend class Engine;
     friend class GameObject;
+    void Touch() { changeStamp_ = ++changeCounter_; }
+    static inline std::uint64_t changeCounter_ = 0;
+    std::uint64_t changeStamp_ = 0;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
