@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures, builds and runs the whole suite, then runs it again under AddressSanitizer + UBSan.
+# Configures, builds and runs the whole suite, then runs it again under AddressSanitizer + UBSan,
+# then builds the optimised preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -8,3 +9,6 @@ for preset in dev asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+# The optimised build (the game and the benchmarks) must compile too.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"

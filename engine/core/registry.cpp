@@ -122,8 +122,7 @@ bool ClassInfo::Set(Object* object, std::string_view field, const Value& value) 
     return f->info->set(SelfOf(object), value);
 }
 
-void ClassInfo::ReadJson(void* self, const nlohmann::json& j, JsonReadContext& ctx,
-                         bool reportUnknown) const {
+void ClassInfo::ReadJson(void* self, const nlohmann::json& j, JsonReadContext& ctx) const {
     if (!j.is_object()) {
         ctx.Error(shortName + ": expected an object of fields");
         return;
@@ -131,7 +130,7 @@ void ClassInfo::ReadJson(void* self, const nlohmann::json& j, JsonReadContext& c
     for (auto& [name, value] : j.items()) {
         const FieldEntry* f = FindField(name);
         if (f == nullptr) {
-            if (reportUnknown) ctx.Error(shortName + " has no field \"" + name + "\"");
+            if (ctx.reportUnknownFields) ctx.Error(shortName + " has no field \"" + name + "\"");
             continue;
         }
         if (value.is_null() && f->info->kind != FieldKind::Reference) continue;
@@ -375,7 +374,8 @@ bool ReadJsonRecordUntyped(std::string_view text, std::type_index type, void* ou
         void Write(const std::string& problem) override { Log::Error(source + ": " + problem); }
     } ctx;
     ctx.source = std::string(source);
-    info->ReadJson(out, j, ctx, false);
+    ctx.reportUnknownFields = false;
+    info->ReadJson(out, j, ctx);
     return true;
 }
 

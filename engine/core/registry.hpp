@@ -93,6 +93,8 @@ class JsonReadContext {
         Write(problem);
     }
     int errorCount = 0;
+    // Scene data reports members a class lacks; plain JSON records ignore them.
+    bool reportUnknownFields = true;
 
   protected:
     virtual void Write(const std::string& problem);
@@ -183,8 +185,7 @@ struct ClassInfo {
 
     // Sets fields from a JSON object: unknown members are reported, nulls keep the default;
     // the after-read hooks run last.
-    void ReadJson(void* self, const nlohmann::json& j, JsonReadContext& ctx,
-                  bool reportUnknown = true) const;
+    void ReadJson(void* self, const nlohmann::json& j, JsonReadContext& ctx) const;
     nlohmann::json WriteJson(const void* self, JsonWriteContext& ctx) const;
 
     // Registration data (filled by ClassBuilder).

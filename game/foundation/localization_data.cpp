@@ -36,7 +36,7 @@ bool FieldTraits<std::vector<game::LocalizationItem>>::FromJson(Items& f, const 
             continue;
         }
         game::LocalizationItem item;
-        info->ReadJson(static_cast<void*>(&item), element, ctx, false);
+        info->ReadJson(static_cast<void*>(&item), element, ctx);
         items.push_back(std::move(item));
     }
     if (skipped > 0) {

@@ -16,6 +16,8 @@ bool gCountAllocations = false;
 int gAllocations = 0;
 }  // namespace
 
+// The replacements pair malloc with free; GCC's inliner misreads them as mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (gCountAllocations) ++gAllocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,29 @@ TEST(RawDeserializeExTest, RoundTripKeepsEveryMember) {
         auto read = Utils::RawDeserializeEx(written.Bytes);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(*read, original);
+    }
+}
+
+TEST(RawDeserializeExTest, RandomRecordsRoundTrip) {
+    std::mt19937 rng(20261226);
+    std::uniform_int_distribution<int> anyInt(std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max());
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int n = 0; n < 300; ++n) {
+        SavedGame original;
+        for (auto& chapter : original.Chapters) {
+            for (int& stars : chapter.Stars) stars = anyInt(rng);
+            for (int& points : chapter.Points) points = anyInt(rng);
+        }
+        original.WasTrailer = (rng() & 1) != 0;
+        original.MusicValue = unit(rng);
+        original.SoundValue = unit(rng);
+        original.Difficulty = static_cast<int>(rng() % 3);
+        const SerializeResult written = Utils::RawSerializeEx(&original);
+        ASSERT_TRUE(written.Ok);
+        auto read = Utils::RawDeserializeEx(written.Bytes);
+        ASSERT_NE(read, nullptr) << "record " << n;
+        ASSERT_EQ(*read, original) << "record " << n;
     }
 }
 
