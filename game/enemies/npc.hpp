@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/registry.hpp"
+#include "game/enemies/npc_type.hpp"
+#include "game/foundation/fsm_types.hpp"
+
+namespace game {
+
+// Base of every enemy, boss and damage part: the members through which the rest of the game
+// reaches an adversary without knowing its class. It holds no state of its own.
+//
+// Adversary classes derive from it directly (shared behaviour comes by composition):
+// checkpoint snapshots pack only components whose class's direct base is this one (or the
+// script base or the level-object base).
+class NPC : public engine::ScriptComponent {
+    ENGINE_CLASS(NPC)
+  public:
+    using OnDeath = engine::Event<>;
+    // Raised once by a regular enemy when it dies (bosses have their own death events).
+    static OnDeath OnNPCDiedDelegate;
+
+    virtual NPCtype Type() const = 0;
+    virtual void SetType(NPCtype value) = 0;
+    // 0 or less means dead.
+    virtual int HitPoints() const = 0;
+    virtual void SetHitPoints(int value) = 0;
+    // What its hit colliders deal; below 1 they never hurt the hero by contact.
+    virtual int Damage() const = 0;
+    virtual void SetDamage(int value) = 0;
+    // The scene object the adversary sits on (the stomp squashes its local scale).
+    virtual engine::GameObject* Object() const = 0;
+    // Game time of the last sword hit, in seconds.
+    virtual float LastDamageTime() const = 0;
+    virtual void SetLastDamageTime(float value) = 0;
+    // The stomping hero squashes the adversary's object.
+    virtual bool CanBounce() const = 0;
+    // Asks the adversary's state machine to perform a transition.
+    virtual void SetTransition(Transition transition) = 0;
+    // The one entry for damage from the hero; `delay` in seconds.
+    virtual void ApplyDamageWithDelay(int damage, float delay) = 0;
+    // One knock-back step after a sword hit (z is 0).
+    virtual void MoveFromPlayerRunHit(engine::Vector3 displacement) = 0;
+};
+
+}  // namespace game
