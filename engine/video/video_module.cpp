@@ -1,0 +1,38 @@
+#include "engine/video/video_module.hpp"
+
+#include <algorithm>
+
+#include "engine/video/video_player.hpp"
+
+namespace engine {
+
+VideoModule& VideoModule::Get() {
+    Engine& e = Engine::Current();
+    if (auto* m = e.GetModule<VideoModule>()) return *m;
+    return *e.AddModule(std::make_unique<VideoModule>());
+}
+
+VideoModule* VideoModule::Find() {
+    Engine* e = Engine::CurrentOrNull();
+    return e != nullptr ? e->GetModule<VideoModule>() : nullptr;
+}
+
+void VideoModule::Animate(float dt, float /*unscaledDt*/) {
+    // End handlers may start, stop or destroy players.
+    snapshot_.assign(players_.begin(), players_.end());
+    for (auto& h : snapshot_) {
+        if (VideoPlayer* p = h.Get(); p != nullptr && p->IsActiveAndEnabled()) p->Advance(dt);
+    }
+    snapshot_.clear();
+}
+
+void VideoModule::Register(VideoPlayer* player) {
+    if (std::find(players_.begin(), players_.end(), player) == players_.end())
+        players_.push_back(player);
+}
+
+void VideoModule::Unregister(VideoPlayer* player) {
+    std::erase(players_, player);
+}
+
+}  // namespace engine
