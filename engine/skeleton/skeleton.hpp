@@ -9,13 +9,11 @@
 #include "engine/skeleton/ik_constraint.hpp"
 #include "engine/skeleton/path_constraint.hpp"
 #include "engine/skeleton/skeleton_data.hpp"
+#include "engine/skeleton/skin.hpp"
 #include "engine/skeleton/slot.hpp"
 #include "engine/skeleton/transform_constraint.hpp"
 
 namespace engine {
-
-class Attachment;
-class Skin;
 
 // One posable instance of skeleton data: bones, slots, constraints and the current skin. The
 // pose (every bone's local values, slot colours, constraint mixes) lives in one array that
