@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/render_commands.hpp"
+#include "engine/render/texture.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+// Draws frame commands with an SDL renderer: a window's (hardware where there is a GPU,
+// software otherwise) or a software renderer on an image in memory, which needs no display.
+// Keeps the GPU copies of textures, refreshed when a texture's version changes and dropped
+// when the texture is gone.
+class RenderBackend {
+  public:
+    // A software renderer drawing into an image of that size.
+    static std::unique_ptr<RenderBackend> CreateOffscreen(int width, int height);
+    // Draws with a window's renderer; neither is owned.
+    static std::unique_ptr<RenderBackend> ForWindow(SDL_Window* window, SDL_Renderer* renderer);
+    ~RenderBackend();
+    RenderBackend(const RenderBackend&) = delete;
+    RenderBackend& operator=(const RenderBackend&) = delete;
+
+    bool IsOffscreen() const { return surface_ != nullptr; }
+    // The output size in pixels.
+    int Width() const;
+    int Height() const;
+    // Offscreen only: a new image of that size (the blur history is dropped).
+    bool Resize(int width, int height);
+
+    void Execute(const FrameCommands& frame);
+    // Shows the frame in the window (offscreen: nothing to do).
+    void Present();
+    // The last drawn frame.
+    std::shared_ptr<Texture> ReadPixels();
+
+    std::size_t CachedTextureCount() const { return textures_.size(); }
+
+  private:
+    RenderBackend() = default;
+    struct CachedTexture {
+        std::weak_ptr<const Texture> source;
+        SDL_Texture* normal = nullptr;
+        SDL_Texture* inverted = nullptr;
+        std::uint64_t version = 0;
+        std::uint64_t invertedVersion = 0;
+        int width = 0, height = 0;
+    };
+    struct BlurTargets {
+        SDL_Texture* frame = nullptr;
+        SDL_Texture* history = nullptr;
+        bool hasHistory = false;
+        bool used = false;
+    };
+    SDL_Texture* Upload(const Texture* texture, TextureVariant variant);
+    void DropBlurTargets();
+    void Purge();
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen image (owned, with the renderer)
+    std::unordered_map<std::uint64_t, CachedTexture> textures_;
+    std::unordered_map<std::uint64_t, BlurTargets> blur_;
+    int blurWidth_ = 0, blurHeight_ = 0;
+    std::uint64_t frames_ = 0;
+};
+
+}  // namespace engine

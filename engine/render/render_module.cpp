@@ -1,0 +1,529 @@
+#include "engine/render/render_module.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/motion_blur.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/render_backend.hpp"
+#include "engine/render/render_overlay.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+namespace {
+
+// Is a box (in camera space) inside the camera's view volume?
+bool InView(const Camera& cam, const Bounds& cb) {
+    if (cb.extents.x <= 0 && cb.extents.y <= 0) return false;  // draws nothing
+    const float nearZ = cb.center.z + cb.extents.z, farZ = cb.center.z - cb.extents.z;
+    if (nearZ < cam.NearClipPlane() || farZ > cam.FarClipPlane()) return false;
+    Vector2 half = cam.HalfExtentsAt(nearZ);
+    return std::fabs(cb.center.x) - cb.extents.x <= half.x &&
+           std::fabs(cb.center.y) - cb.extents.y <= half.y;
+}
+
+std::uint8_t Byte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+RenderModule::RenderModule() = default;
+RenderModule::~RenderModule() = default;
+
+RenderModule& RenderModule::Get() {
+    Engine& e = Engine::Current();
+    if (auto* m = e.GetModule<RenderModule>()) return *m;
+    return *e.AddModule(std::make_unique<RenderModule>());
+}
+
+RenderModule* RenderModule::Find() {
+    Engine* e = Engine::CurrentOrNull();
+    return e != nullptr ? e->GetModule<RenderModule>() : nullptr;
+}
+
+const std::shared_ptr<Texture>& RenderModule::ParticleTexture() {
+    if (!particleTexture_) {
+        constexpr int kSide = 32;
+        particleTexture_ = Texture::Create(kSide, kSide);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = std::clamp((1.0f - d) / 0.4f, 0.0f, 1.0f);
+                particleTexture_->SetPixel(x, y, Color(1, 1, 1, a));
+            }
+        }
+        particleTexture_->SetName("particle");
+    }
+    return particleTexture_;
+}
+
+void RenderModule::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = std::move(backend);
+}
+
+void RenderModule::SetOffscreen(bool on, int width, int height) {
+    offscreenOn_ = on;
+    offscreenWidth_ = width;
+    offscreenHeight_ = height;
+    if (!on) offscreenDrawn_ = false;
+}
+
+std::shared_ptr<Texture> RenderModule::LastOffscreenFrame() {
+    if (!offscreen_ || !offscreenDrawn_) return nullptr;
+    return offscreen_->ReadPixels();
+}
+
+void RenderModule::AddOverlay(RenderOverlay* overlay) {
+    if (overlay != nullptr &&
+        std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end()) {
+        overlays_.push_back(overlay);
+    }
+}
+
+void RenderModule::RemoveOverlay(RenderOverlay* overlay) {
+    std::erase(overlays_, overlay);
+}
+
+bool RenderModule::DrawingTargetSize(int& width, int& height) const {
+    if (!drawing_) return false;
+    width = drawingWidth_;
+    height = drawingHeight_;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void RenderModule::Register(Renderer* r) {
+    if (r == nullptr || r->registryIndex_ >= 0) return;
+    r->registryIndex_ = static_cast<int>(renderers_.size());
+    renderers_.emplace_back(r);
+}
+
+void RenderModule::Unregister(Renderer* r) {
+    if (r == nullptr || r->registryIndex_ < 0) return;
+    auto i = static_cast<std::size_t>(r->registryIndex_);
+    if (i < renderers_.size() && renderers_[i].Raw() == r) renderers_[i].Reset();
+    r->registryIndex_ = -1;
+    renderersDirty_ = true;
+}
+
+void RenderModule::Register(Camera* c) {
+    for (auto& h : cameras_) {
+        if (h.Raw() == c) return;
+    }
+    cameras_.emplace_back(c);
+}
+
+void RenderModule::Unregister(Camera* c) {
+    std::erase_if(cameras_, [c](const Handle<Camera>& h) { return h.Raw() == c || !h; });
+}
+
+void RenderModule::Register(Light* l) {
+    for (auto& h : lights_) {
+        if (h.Raw() == l) return;
+    }
+    lights_.emplace_back(l);
+}
+
+void RenderModule::Unregister(Light* l) {
+    std::erase_if(lights_, [l](const Handle<Light>& h) { return h.Raw() == l || !h; });
+}
+
+Camera* RenderModule::MainCamera() const {
+    Camera* best = nullptr;
+    for (auto& h : cameras_) {
+        Camera* c = h.Get();
+        if (c == nullptr || !c->IsActiveAndEnabled() || !c->CompareTag("MainCamera")) continue;
+        if (best == nullptr || c->GetGameObject()->Order() < best->GetGameObject()->Order())
+            best = c;
+    }
+    return best;
+}
+
+std::vector<Camera*> RenderModule::Cameras() const {
+    std::vector<Camera*> out;
+    for (auto& h : cameras_) {
+        if (Camera* c = h.Get(); c != nullptr && c->IsActiveAndEnabled()) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
+        if (a->Depth() != b->Depth()) return a->Depth() < b->Depth();
+        return a->GetGameObject()->Order() < b->GetGameObject()->Order();
+    });
+    return out;
+}
+
+Color RenderModule::SceneLight() const {
+    Color sum(0, 0, 0, 1);
+    bool any = false;
+    for (auto& h : lights_) {
+        Light* l = h.Get();
+        if (l == nullptr || !l->IsActiveAndEnabled()) continue;
+        any = true;
+        Color c = l->GetColor();
+        float i = std::isfinite(l->Intensity()) ? std::max(0.0f, l->Intensity()) : 0.0f;
+        sum = {sum.r + c.r * i, sum.g + c.g * i, sum.b + c.b * i, 1};
+    }
+    return any ? sum : Color::White();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void RenderModule::Animate(float dt, float /*unscaledDt*/) {
+    if (!(dt > 0)) return;
+    for (std::size_t i = 0; i < renderers_.size(); ++i) {
+        Renderer* r = renderers_[i].Get();
+        if (r == nullptr || !r->IsActiveAndEnabled()) continue;
+        if (auto* ps = dynamic_cast<ParticleSystem*>(r)) ps->Simulate(dt);
+    }
+}
+
+void RenderModule::BuildRecords() {
+    if (renderersDirty_) {
+        std::erase_if(renderers_,
+                      [](const Handle<Renderer>& h) { return h.Raw() == nullptr || !h; });
+        for (std::size_t i = 0; i < renderers_.size(); ++i) {
+            const_cast<Renderer*>(renderers_[i].Raw())->registryIndex_ = static_cast<int>(i);
+        }
+        renderersDirty_ = false;
+    }
+    records_.clear();
+    records_.reserve(renderers_.size());
+    for (auto& h : renderers_) {
+        Renderer* r = h.Get();
+        if (r == nullptr || !r->IsActiveAndEnabled() || r->drawnByOverlay_) continue;
+        Record rec{r, Matrix3x4::LocalToWorld(r->GetTransform()), {}, r->GetGameObject()->Layer()};
+        rec.bounds = r->WorldBounds(rec.world);
+        records_.push_back(rec);
+    }
+}
+
+void RenderModule::UpdateVisibility() {
+    BuildRecords();
+    Camera* main = MainCamera();
+    std::vector<std::pair<Handle<Renderer>, bool>> changes;
+    // Everything not in the records (switched off, disabled, drawn by an overlay) is invisible.
+    std::vector<Renderer*> seen;
+    seen.reserve(records_.size());
+    Matrix3x4 w2c;
+    if (main != nullptr) w2c = main->WorldToCamera();
+    for (const Record& rec : records_) {
+        bool vis = main != nullptr && main->CullingMask().Contains(rec.layer) &&
+                   InView(*main, w2c.TransformBounds(rec.bounds));
+        if (vis != rec.renderer->visible_) {
+            rec.renderer->visible_ = vis;
+            changes.emplace_back(rec.renderer, vis);
+        }
+        rec.renderer->visibleMark_ = true;
+    }
+    for (auto& h : renderers_) {
+        Renderer* r = h.Get();
+        if (r == nullptr) continue;
+        if (!r->visibleMark_ && r->visible_) {
+            r->visible_ = false;
+            changes.emplace_back(r, false);
+        }
+        r->visibleMark_ = false;
+    }
+    if (changes.empty()) return;
+    Engine& e = Engine::Current();
+    for (auto& [h, vis] : changes) {
+        Renderer* r = h.Get();
+        if (r == nullptr || r->GetGameObject() == nullptr) continue;
+        for (Component* c : r->GetGameObject()->Components()) {
+            auto* s = dynamic_cast<ScriptComponent*>(c);
+            if (s == nullptr || !s->IsActiveAndEnabled()) continue;
+            if (vis) {
+                e.Call(s, "OnBecameVisible", [s] { s->OnBecameVisible(); });
+            } else {
+                e.Call(s, "OnBecameInvisible", [s] { s->OnBecameInvisible(); });
+            }
+        }
+    }
+    BuildRecords();  // the callbacks may have changed the scene
+}
+
+const FrameCommands& RenderModule::Submit(int width, int height) {
+    BuildRecords();
+    SubmitRecords(width, height);
+    return commands_;
+}
+
+void RenderModule::SubmitRecords(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    drawing_ = true;
+    drawingWidth_ = width;
+    drawingHeight_ = height;
+    commands_.Clear();
+    commands_.width = width;
+    commands_.height = height;
+    stats_ = {};
+    stats_.renderers = static_cast<int>(records_.size());
+    const Color light = SceneLight();
+    std::vector<char> drawn(records_.size(), 0);
+
+    for (Camera* cam : Cameras()) {
+        const Rect pr = cam->PixelRect();
+        const float top = static_cast<float>(height) - (pr.y + pr.height);
+        PixelRect clip{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(top)),
+                       static_cast<int>(std::lround(pr.width)),
+                       static_cast<int>(std::lround(pr.height))};
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        auto* blur = cam->GetComponent<MotionBlur>();
+        const bool blurOn =
+            blur != nullptr && blur->IsActiveAndEnabled() && blur->EffectiveAmount() > 0;
+        if (blurOn) {
+            RenderCommand b;
+            b.type = RenderCommand::Type::BeginBlur;
+            b.clip = clip;
+            b.key = cam->InstanceId();
+            commands_.commands.push_back(b);
+        }
+        if (cam->ClearFlags() == CameraClearFlags::SolidColor) {
+            RenderCommand c;
+            c.type = RenderCommand::Type::Clear;
+            c.clip = clip;
+            c.color = cam->BackgroundColor();
+            commands_.commands.push_back(c);
+        }
+
+        list_.Clear();
+        const Matrix3x4 w2c = cam->WorldToCamera();
+        DrawContext ctx;
+        ctx.list = &list_;
+        ctx.worldPass = true;
+        ctx.light = light;
+        const LayerMask mask = cam->CullingMask();
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            const Record& rec = records_[i];
+            if (!mask.Contains(rec.layer)) continue;
+            if (!InView(*cam, w2c.TransformBounds(rec.bounds))) continue;
+            drawn[i] = 1;
+            ctx.sortingLayer = rec.renderer->SortingLayerOrder();
+            ctx.sortingOrder = rec.renderer->SortingOrder();
+            ctx.depth =
+                w2c.MultiplyPoint({rec.world.m[0][3], rec.world.m[1][3], rec.world.m[2][3]}).z;
+            ctx.sequence = static_cast<std::uint32_t>(i);
+            rec.renderer->Collect(ctx, rec.world);
+        }
+        stats_.items += static_cast<int>(list_.items.size());
+
+        order_.resize(list_.items.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+        const auto& items = list_.items;
+        std::sort(order_.begin(), order_.end(), [&items](std::uint32_t a, std::uint32_t b) {
+            const DrawItem& x = items[a];
+            const DrawItem& y = items[b];
+            if (x.sortingLayer != y.sortingLayer) return x.sortingLayer < y.sortingLayer;
+            if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
+            if (x.queue != y.queue) return x.queue < y.queue;
+            if (x.depth != y.depth) return x.depth > y.depth;
+            if (x.sequence != y.sequence) return x.sequence < y.sequence;
+            return a < b;
+        });
+
+        if (cam->Orthographic()) {
+            Vector2 half = cam->HalfExtentsAt(0);
+            Matrix3x4 P;
+            P.m[0][0] = pr.width / (2 * half.x);
+            P.m[0][3] = pr.x + pr.width * 0.5f;
+            P.m[1][1] = -pr.height / (2 * half.y);
+            P.m[1][3] = top + pr.height * 0.5f;
+            Matrix3x4 worldToPixel = P * w2c;
+            EmitItems(list_, order_, &worldToPixel, nullptr, clip, height);
+        } else {
+            EmitItems(list_, order_, nullptr, cam, clip, height);
+        }
+
+        if (blurOn) {
+            RenderCommand b;
+            b.type = RenderCommand::Type::EndBlur;
+            b.clip = clip;
+            b.key = cam->InstanceId();
+            b.amount = blur->EffectiveAmount();
+            commands_.commands.push_back(b);
+        }
+    }
+    for (char d : drawn) stats_.culled += d == 0 ? 1 : 0;
+
+    if (!overlays_.empty()) {
+        std::vector<RenderOverlay*> ordered(overlays_);
+        std::stable_sort(ordered.begin(), ordered.end(), [](RenderOverlay* a, RenderOverlay* b) {
+            return a->OverlayOrder() < b->OverlayOrder();
+        });
+        list_.Clear();
+        DrawContext ctx;
+        ctx.list = &list_;
+        ctx.worldPass = false;
+        for (RenderOverlay* o : ordered) o->DrawOverlay(ctx, width, height);
+        order_.resize(list_.items.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+        Matrix3x4 flip;
+        flip.m[1][1] = -1;
+        flip.m[1][3] = static_cast<float>(height);
+        EmitItems(list_, order_, &flip, nullptr, PixelRect{0, 0, width, height}, height);
+    }
+    drawing_ = false;
+}
+
+void RenderModule::EmitItems(const DrawList& list, std::vector<std::uint32_t>& order,
+                             const Matrix3x4* worldToPixel, const Camera* perspective,
+                             PixelRect clip, int targetHeight) {
+    auto& out = commands_;
+    Matrix3x4 w2c;
+    Vector2 tanHalf{1, 1};
+    Rect pr;
+    float top = 0;
+    if (perspective != nullptr) {
+        w2c = perspective->WorldToCamera();
+        tanHalf = perspective->HalfExtentsAt(1);
+        pr = perspective->PixelRect();
+        top = static_cast<float>(targetHeight) - (pr.y + pr.height);
+    }
+    auto project = [&](Vector3 p, float& x, float& y) {
+        if (worldToPixel != nullptr) {
+            x = worldToPixel->m[0][0] * p.x + worldToPixel->m[0][1] * p.y +
+                worldToPixel->m[0][2] * p.z + worldToPixel->m[0][3];
+            y = worldToPixel->m[1][0] * p.x + worldToPixel->m[1][1] * p.y +
+                worldToPixel->m[1][2] * p.z + worldToPixel->m[1][3];
+            return;
+        }
+        Vector3 c = w2c.MultiplyPoint(p);
+        float z = std::max(c.z, perspective->NearClipPlane());
+        x = pr.x + (c.x / (z * tanHalf.x) * 0.5f + 0.5f) * pr.width;
+        y = top + (0.5f - c.y / (z * tanHalf.y) * 0.5f) * pr.height;
+    };
+    auto push = [&](const DrawItem& it, TextureVariant variant, BlendMode blend,
+                    std::uint32_t firstIndex, std::uint32_t count) {
+        if (!out.commands.empty()) {
+            RenderCommand& last = out.commands.back();
+            if (last.type == RenderCommand::Type::Draw && last.texture == it.texture &&
+                last.variant == variant && last.blend == blend &&
+                last.firstIndex + last.indexCount == firstIndex && last.clip.x == clip.x &&
+                last.clip.y == clip.y && last.clip.w == clip.w && last.clip.h == clip.h) {
+                last.indexCount += count;
+                return;
+            }
+        }
+        RenderCommand c;
+        c.type = RenderCommand::Type::Draw;
+        c.clip = clip;
+        c.texture = it.texture;
+        c.variant = variant;
+        c.blend = blend;
+        c.firstIndex = firstIndex;
+        c.indexCount = count;
+        out.commands.push_back(c);
+        ++stats_.drawCommands;
+    };
+
+    for (std::uint32_t idx : order) {
+        const DrawItem& it = list.items[idx];
+        if (it.texture == nullptr || it.indexCount == 0) continue;
+        const std::uint32_t base = static_cast<std::uint32_t>(out.vertices.size());
+        bool over = false;
+        for (std::uint32_t v = 0; v < it.vertexCount; ++v) {
+            const DrawVertex& dv = list.vertices[it.firstVertex + v];
+            ScreenVertex sv;
+            project(dv.position, sv.x, sv.y);
+            sv.r = Byte(dv.color.r);
+            sv.g = Byte(dv.color.g);
+            sv.b = Byte(dv.color.b);
+            sv.a = Byte(dv.color.a);
+            sv.u = dv.uv.x;
+            sv.v = dv.uv.y;
+            over |= dv.color.r > 1.002f || dv.color.g > 1.002f || dv.color.b > 1.002f;
+            out.vertices.push_back(sv);
+        }
+        auto pushIndices = [&](std::uint32_t vertexBase) {
+            std::uint32_t first = static_cast<std::uint32_t>(out.indices.size());
+            for (std::uint32_t i = 0; i < it.indexCount; ++i) {
+                out.indices.push_back(
+                    static_cast<int>(vertexBase + list.indices[it.firstIndex + i]));
+            }
+            return first;
+        };
+        std::uint32_t first = pushIndices(base);
+        push(it, TextureVariant::Normal, it.additive ? BlendMode::Add : BlendMode::Blend, first,
+             it.indexCount);
+        if (over) {
+            // The part of the colour above 1, added on top: brightening past the texture.
+            const std::uint32_t extraBase = static_cast<std::uint32_t>(out.vertices.size());
+            for (std::uint32_t v = 0; v < it.vertexCount; ++v) {
+                const DrawVertex& dv = list.vertices[it.firstVertex + v];
+                ScreenVertex sv = out.vertices[base + v];
+                sv.r = Byte(dv.color.r - 1);
+                sv.g = Byte(dv.color.g - 1);
+                sv.b = Byte(dv.color.b - 1);
+                out.vertices.push_back(sv);
+            }
+            push(it, TextureVariant::Normal, BlendMode::Add, pushIndices(extraBase), it.indexCount);
+        }
+        if (it.hasDark) {
+            // Two-colour tint: dark × (1 − texture) added, so white dark paints the shape white.
+            const std::uint32_t darkBase = static_cast<std::uint32_t>(out.vertices.size());
+            for (std::uint32_t v = 0; v < it.vertexCount; ++v) {
+                ScreenVertex sv = out.vertices[base + v];
+                sv.r = Byte(it.dark.r);
+                sv.g = Byte(it.dark.g);
+                sv.b = Byte(it.dark.b);
+                out.vertices.push_back(sv);
+            }
+            push(it, TextureVariant::Inverted, BlendMode::Add, pushIndices(darkBase),
+                 it.indexCount);
+        }
+    }
+}
+
+void RenderModule::Render() {
+    UpdateVisibility();
+    if (backend_) {
+        SubmitRecords(backend_->Width(), backend_->Height());
+        backend_->Execute(commands_);
+        backend_->Present();
+    }
+    if (offscreenOn_) {
+        int w = offscreenWidth_, h = offscreenHeight_;
+        if (w <= 0 || h <= 0) Camera::TargetSize(w, h);
+        if (!offscreen_)
+            offscreen_ = RenderBackend::CreateOffscreen(w, h);
+        else
+            offscreen_->Resize(w, h);
+        if (offscreen_) {
+            SubmitRecords(w, h);
+            offscreen_->Execute(commands_);
+            offscreenDrawn_ = true;
+        }
+    }
+}
+
+std::shared_ptr<Texture> RenderModule::RenderToTexture(int width, int height) {
+    if (width <= 0 || height <= 0) Camera::TargetSize(width, height);
+    if (!offscreen_)
+        offscreen_ = RenderBackend::CreateOffscreen(width, height);
+    else
+        offscreen_->Resize(width, height);
+    if (!offscreen_) return nullptr;
+    BuildRecords();
+    SubmitRecords(width, height);
+    offscreen_->Execute(commands_);
+    offscreenDrawn_ = true;
+    return offscreen_->ReadPixels();
+}
+
+bool RenderModule::RenderToPng(const std::string& file, int width, int height) {
+    auto t = RenderToTexture(width, height);
+    return t != nullptr && t->SavePng(file);
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/render/sprite_renderer.hpp"
+
+#include "engine/render/render_module.hpp"
+
+namespace engine {
+
+ENGINE_REGISTER(SpriteRenderer, "Engine.SpriteRenderer", "Engine.Renderer");
+
+void SpriteRenderer::Reflect(ClassBuilder<SpriteRenderer>& c) {
+    c.Field("sprite", &SpriteRenderer::sprite_);
+    c.Field("color", &SpriteRenderer::color_);
+    c.Field("flipX", &SpriteRenderer::flipX_);
+    c.Field("flipY", &SpriteRenderer::flipY_);
+    c.AfterRead(&SpriteRenderer::MergeMaterialField);
+}
+
+Bounds SpriteRenderer::LocalBounds() const {
+    if (!sprite_) return Bounds();
+    Bounds b = sprite_->GetBounds();
+    if (flipX_) b.center.x = -b.center.x;
+    if (flipY_) b.center.y = -b.center.y;
+    return b;
+}
+
+void SpriteRenderer::Collect(DrawContext& ctx, const Matrix3x4& localToWorld) {
+    if (!sprite_ || !sprite_->GetTexture()) return;
+    const Material* m = MaterialAt(0);
+    Style s = ResolveStyle(m, color_, ctx);
+    if (s.tint.a <= 0 && !s.additive) return;
+    const Texture* tex = sprite_->GetTexture().get();
+    const Matrix3x4 M = ctx.space * localToWorld;
+
+    const Vector2 size = sprite_->Size();
+    const Vector2 pivot = sprite_->Pivot();
+    float x0 = -pivot.x * size.x, x1 = x0 + size.x;
+    float y0 = -pivot.y * size.y, y1 = y0 + size.y;
+    if (flipX_) x0 = -x0, x1 = -x1;
+    if (flipY_) y0 = -y0, y1 = -y1;
+    const Rect r = sprite_->TextureRect();
+    const float tw = static_cast<float>(tex->Width()), th = static_cast<float>(tex->Height());
+    const float u0 = r.x / tw, u1 = (r.x + r.width) / tw;
+    const float vTop = r.y / th, vBottom = (r.y + r.height) / th;
+
+    BeginItem(ctx, m, tex, s);
+    if (!s.lightSpot) {
+        ctx.list->AddQuad({M.MultiplyPoint({x0, y0, 0}), {u0, vBottom}, s.tint},
+                          {M.MultiplyPoint({x1, y0, 0}), {u1, vBottom}, s.tint},
+                          {M.MultiplyPoint({x1, y1, 0}), {u1, vTop}, s.tint},
+                          {M.MultiplyPoint({x0, y1, 0}), {u0, vTop}, s.tint});
+    } else {
+        // A grid, so that the light falls off across the sprite.
+        constexpr int kCells = 8;
+        for (int j = 0; j <= kCells; ++j) {
+            for (int i = 0; i <= kCells; ++i) {
+                float fx = static_cast<float>(i) / kCells, fy = static_cast<float>(j) / kCells;
+                Vector3 p = M.MultiplyPoint({x0 + (x1 - x0) * fx, y0 + (y1 - y0) * fy, 0});
+                float l = LightAt(*s.effects, p);
+                Color c{s.tint.r * l, s.tint.g * l, s.tint.b * l, s.tint.a};
+                ctx.list->AddVertex({p, {u0 + (u1 - u0) * fx, vBottom + (vTop - vBottom) * fy}, c});
+            }
+        }
+        for (int j = 0; j < kCells; ++j) {
+            for (int i = 0; i < kCells; ++i) {
+                std::uint32_t a = static_cast<std::uint32_t>(j * (kCells + 1) + i);
+                std::uint32_t b = a + 1, c = a + kCells + 1, d = c + 1;
+                ctx.list->AddTriangle(a, b, d);
+                ctx.list->AddTriangle(a, d, c);
+            }
+        }
+    }
+    ctx.list->EndItem();
+}
+
+}  // namespace engine
