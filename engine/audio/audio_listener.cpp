@@ -17,6 +17,10 @@ bool AudioListener::Pause() {
     return m != nullptr && m->Paused();
 }
 
+AudioListener::~AudioListener() {
+    if (AudioModule* m = AudioModule::Find()) m->Unregister(this);
+}
+
 void AudioListener::OnEnable() {
     AudioModule::Get().Register(this);
 }

@@ -15,6 +15,9 @@ class AudioListener : public Component {
     static void SetPause(bool paused);
     static bool Pause();
 
+    AudioListener() = default;
+    ~AudioListener() override;
+
     void OnEnable() override;
     void OnDisable() override;
 };

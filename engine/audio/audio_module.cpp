@@ -18,7 +18,10 @@ AudioModule::AudioModule(Engine& engine, Options options)
 }
 
 AudioModule::~AudioModule() {
-    for (AudioSource* s : sources_) s->EndPlayback(this);
+    for (AudioSource* s : sources_) {
+        s->EndPlayback(this);
+        s->moduleIndex_ = static_cast<std::size_t>(-1);
+    }
     backend_.reset();
 }
 

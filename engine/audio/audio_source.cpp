@@ -39,7 +39,13 @@ float Finite(float value, float fallback) {
 }  // namespace
 
 AudioSource::AudioSource() = default;
-AudioSource::~AudioSource() = default;
+// The engine's shutdown frees components without OnDisable, so the module is told here too.
+AudioSource::~AudioSource() {
+    if (AudioModule* m = AudioModule::Find()) {
+        EndPlayback(m);
+        m->Unregister(this);
+    }
+}
 
 void AudioSource::Sanitize() {
     volume_ = std::clamp(Finite(volume_, 1), 0.0f, 1.0f);

@@ -47,7 +47,10 @@ std::string ClipPath(const std::string& clip, std::string& error) {
 }  // namespace
 
 VideoPlayer::VideoPlayer() = default;
-VideoPlayer::~VideoPlayer() = default;
+// The engine's shutdown frees components without OnDisable, so the module is told here too.
+VideoPlayer::~VideoPlayer() {
+    if (VideoModule* m = VideoModule::Find()) m->Unregister(this);
+}
 
 void VideoPlayer::SetClip(std::string clip) {
     if (clip == clip_) return;
