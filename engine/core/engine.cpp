@@ -53,9 +53,7 @@ void Engine::Shutdown() {
     shutDown_ = true;
     ForEachScript("OnApplicationQuit", [](ScriptComponent* s) { s->OnApplicationQuit(); });
     scheduler_->StopAll();
-    for (auto& go : objects_) {
-        if (go->IsAlive() && go->transform_->Parent() == nullptr) MarkDestroyed(go.get());
-    }
+    for (Transform* root : std::vector<Transform*>(roots_)) Destroy(root->GetGameObject());
     ProcessRemovals();
     objects_.clear();
     roots_.clear();

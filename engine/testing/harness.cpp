@@ -1,11 +1,15 @@
 #include "engine/testing/harness.hpp"
 
+#include <cstdlib>
+
 namespace engine::testing {
 
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) : frameDelta_(options.frameDelta) {
     Log::SetEcho(options.echoLog);
+    // Tests never make a sound: OpenAL Soft opens its output-less driver (unless told otherwise).
+    setenv("ALSOFT_DRIVERS", "null", 0);
     prefs_ = std::make_shared<MemoryPreferenceStore>();
     engine::Prefs::SetStore(prefs_);
     engine_ = std::make_unique<Engine>(Engine::Options{options.assetsDirectory});

@@ -144,6 +144,17 @@ TEST_F(LifecycleTest, DestroyedObjectReadsAsGoneAtOnceAndIsRemovedAtTheEndOfTheF
     EXPECT_EQ(h.GetEngine().Objects().size(), 0u);
 }
 
+TEST(LifecycleShutdownTest, ShuttingDownDisablesAndDestroysEveryLiveObject) {
+    calls.clear();
+    {
+        Harness h;
+        h.Create("Kept")->AddComponent<Recorder>()->Label = "K";
+        h.Step();
+        calls.clear();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"K.OnDisable", "K.OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
     GameObject* go = h.Create("Timed");
     engine::Handle<GameObject> handle(go);
