@@ -1,0 +1,105 @@
+// The game: parses a few flags, opens the window (or runs headless) and starts the first scene.
+//
+//   realms [--headless] [--frames N] [--assets DIR] [--screenshot FILE]
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/platform/app_runner.hpp"
+#include "engine/prefs/file_preference_store.hpp"
+#include "engine/prefs/prefs.hpp"
+
+namespace {
+
+constexpr int kExitUsage = 64;
+constexpr int kExitNoDisplay = 2;
+constexpr const char* kFirstScene = "Boot";
+
+void Usage(std::ostream& out) {
+    out << "usage: realms [--headless] [--frames N] [--assets DIR] [--screenshot FILE]\n"
+           "  --headless         run without a window (no display needed)\n"
+           "  --frames N         stop after N frames\n"
+           "  --assets DIR       read scenes, sprites and resources from DIR\n"
+           "  --screenshot FILE  write the last frame as a PNG image\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::AppRunner::Options options;
+    std::string assets = PLATFORMER_ASSETS_DIR;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view flag) -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "realms: " << flag << " needs a value\n";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--frames") {
+            const char* v = value(a);
+            if (v == nullptr) return kExitUsage;
+            std::string_view s(v);
+            long long n = -1;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+            if (ec != std::errc() || end != s.data() + s.size() || n < 0) {
+                std::cerr << "realms: --frames needs a whole number of frames, got \"" << s
+                          << "\"\n";
+                return kExitUsage;
+            }
+            options.frames = n;
+        } else if (a == "--assets") {
+            const char* v = value(a);
+            if (v == nullptr) return kExitUsage;
+            assets = v;
+        } else if (a == "--screenshot") {
+            const char* v = value(a);
+            if (v == nullptr) return kExitUsage;
+            options.screenshot = v;
+        } else if (a == "--help" || a == "-h") {
+            Usage(std::cout);
+            return 0;
+        } else {
+            std::cerr << "realms: unknown argument \"" << a << "\"\n";
+            Usage(std::cerr);
+            return kExitUsage;
+        }
+    }
+
+    engine::Engine engine(engine::Engine::Options{assets});
+    engine::Prefs::SetStore(
+        std::make_shared<engine::FilePreferenceStore>(engine::DefaultPreferencesPath()));
+
+    engine::AppRunner runner;
+    std::string why;
+    if (!runner.Open(engine, options, &why)) {
+        std::cerr << "realms: no display available (" << why << ").\n"
+                  << "Run with --headless to play without a window.\n";
+        return kExitNoDisplay;
+    }
+
+    if (engine.Resources().SceneExists(kFirstScene)) {
+        engine.Scenes().LoadSceneNow(kFirstScene);
+    } else {
+        engine::Log::Warning(std::string("No scene \"") + kFirstScene + "\" in " + assets +
+                             "/scenes; starting empty");
+    }
+    runner.Run();
+
+    // Application-quit callbacks, then the preferences are written once more.
+    engine.Shutdown();
+    engine::Prefs::Save();
+    runner.Close();
+    return 0;
+}
