@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,22 @@ bool IsSavedField(const engine::FieldInfo& f) {
     return true;
 }
 
+// The saved fields of a class, in field order. Classes register before the game runs, so the
+// answer for a class never changes.
+const std::vector<const engine::FieldInfo*>& SavedFieldsOf(const engine::ClassInfo& info) {
+    static std::unordered_map<const engine::ClassInfo*, std::vector<const engine::FieldInfo*>>
+        cache;
+    auto it = cache.find(&info);
+    if (it == cache.end()) {
+        std::vector<const engine::FieldInfo*> saved;
+        for (const auto& entry : info.Fields()) {
+            if (IsSavedField(*entry.info)) saved.push_back(entry.info);
+        }
+        it = cache.emplace(&info, std::move(saved)).first;
+    }
+    return it->second;
+}
+
 // The hero and the HUD of the level. Neither class is part of this build yet, so a level has
 // neither: the steps that use them are skipped with one line each, as in a scene without them.
 bool HeroPresent(std::string_view step) {
@@ -94,8 +111,11 @@ void SaveLoadMenu::SaveGame(bool additional) {
     auto save = engine::Shared<game::SaveGame>::Make();
 
     // Handles: an "OnSerialize" receiver may destroy another collected object.
+    const std::vector<ObjectIdentifier*> identifiers =
+        engine::FindObjectsOfType<ObjectIdentifier>();
     std::vector<engine::Handle<engine::GameObject>> objects;
-    for (ObjectIdentifier* identifier : engine::FindObjectsOfType<ObjectIdentifier>()) {
+    objects.reserve(identifiers.size());
+    for (ObjectIdentifier* identifier : identifiers) {
         if (identifier->dontSave) continue;
         if (identifier->id.empty()) identifier->SetID();
         objects.emplace_back(identifier->GetGameObject());
@@ -133,7 +153,9 @@ SceneObject SaveLoadMenu::PackObject(engine::GameObject* object) {
         if (auto* parentIdentifier = parent->GetGameObject()->GetComponent<ObjectIdentifier>())
             so.idParent = parentIdentifier->id;
     }
-    for (engine::Component* c : object->Components()) {
+    const std::vector<engine::Component*> components = object->Components();
+    so.objectComponents.reserve(components.size());
+    for (engine::Component* c : components) {
         const engine::ClassInfo* info = c->Class();
         if (info != nullptr && IsPackedClass(*info))
             so.objectComponents.push_back(PackComponent(c));
@@ -154,10 +176,11 @@ ObjectComponent SaveLoadMenu::PackComponent(engine::Component* component) {
         return oc;
     }
     oc.componentName = info->fullName;
+    oc.packedClass = info;
     const void* self = engine::ClassInfo::SelfOf(static_cast<const engine::Object*>(component));
-    for (const auto& entry : info->Fields()) {
-        if (IsSavedField(*entry.info)) oc.fields.Set(entry.info->name, entry.info->get(self));
-    }
+    const auto& saved = SavedFieldsOf(*info);
+    oc.fields.Reserve(static_cast<int>(saved.size()));
+    for (const engine::FieldInfo* field : saved) oc.fields.Append(*field, field->get(self));
     return oc;
 }
 
@@ -239,12 +262,19 @@ void SaveLoadMenu::UnpackComponents(engine::GameObject* object, SceneObject& so)
         const engine::ClassInfo* info = component->Class();
         if (info == nullptr) continue;
         void* self = engine::ClassInfo::SelfOf(static_cast<engine::Object*>(component));
-        for (const auto& [name, value] : oc.fields) {
-            const engine::ClassInfo::FieldEntry* field = info->FindField(name);
-            if (field == nullptr || field->info->dontSave) continue;
-            if (!field->info->set(self, value)) {
+        const bool packedFromThisClass = info == oc.packedClass;
+        for (const FieldValues::Entry& saved : oc.fields) {
+            const engine::FieldInfo* field = packedFromThisClass ? saved.field : nullptr;
+            if (field == nullptr) {
+                const engine::ClassInfo::FieldEntry* entry = info->FindField(saved.name);
+                if (entry == nullptr) continue;  // the class no longer has it
+                field = entry->info;
+            }
+            if (field->dontSave) continue;
+            if (!field->set(self, saved.value)) {
                 engine::Log::Error("SaveLoadMenu: the saved value of " + info->shortName + "." +
-                                   name + " does not fit the field; it keeps its value");
+                                   std::string(saved.name) +
+                                   " does not fit the field; it keeps its value");
             }
         }
     }

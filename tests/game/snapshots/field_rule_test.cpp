@@ -84,7 +84,7 @@ TEST(FieldRuleTest, PacksSerializableFieldsThatAreNotMarked) {
     EXPECT_EQ(packed.componentName, "Tests.Snapshots.Walker");
     EXPECT_FALSE(packed.active);
     std::set<std::string> names;
-    for (auto& [name, value] : packed.fields) names.insert(name);
+    for (const auto& entry : packed.fields) names.insert(std::string(entry.name));
     // Not packed: the DontSaveField flag, an unmarked record, an engine value, a reference and
     // a list of references.
     EXPECT_EQ(names, (std::set<std::string>{"Health", "Speed", "Mood", "Kind", "Visited", "Scores",
