@@ -1,0 +1,34 @@
+#include "engine/physics/box_collider_2d.hpp"
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+ENGINE_REGISTER(BoxCollider2D, "Engine.BoxCollider2D", "Engine.Collider2D");
+
+void BoxCollider2D::Reflect(ClassBuilder<BoxCollider2D>& c) {
+    c.Field("size", &BoxCollider2D::size_);
+}
+
+void BoxCollider2D::SetSize(Vector2 size) {
+    if (!geometry2d::IsFinite(size)) {
+        Log::Error("BoxCollider2D on " + Name() + ": the size is not finite; kept");
+        return;
+    }
+    size_ = size;
+    GeometryChanged();
+}
+
+void BoxCollider2D::BuildShapes(const Affine2D& toTarget, std::vector<ShapePiece2D>& out) const {
+    if (!(size_.x > 0 && size_.y > 0) || !geometry2d::IsFinite(size_)) return;
+    Vector2 h = size_ * 0.5f;
+    Vector2 o = Offset();
+    ShapePiece2D piece;
+    if (geometry2d::MakeConvex(
+            {toTarget.Apply(o + Vector2(-h.x, -h.y)), toTarget.Apply(o + Vector2(h.x, -h.y)),
+             toTarget.Apply(o + Vector2(h.x, h.y)), toTarget.Apply(o + Vector2(-h.x, h.y))},
+            piece))
+        out.push_back(std::move(piece));
+}
+
+}  // namespace engine

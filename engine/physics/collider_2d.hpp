@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/physics/contact_filter_2d.hpp"
+#include "engine/physics/geometry_2d.hpp"
+
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class PhysicsWorld2D;
+class Rigidbody2D;
+
+// Base of the 2D colliders. A collider belongs to the nearest enabled Rigidbody2D on its object
+// or an ancestor (found when it is enabled); without one it is static scenery. Its tag, name and
+// layer are its object's. Geometry is given in the object's local units (offset and sizes are
+// scaled, turned and moved by the object's transform; a negative scale mirrors it).
+//
+// Enabling takes part in contacts and queries at once; disabling, deactivating or destroying
+// leaves them (the other side of a contact gets its exit at the next physics step, or when a
+// destroyed collider is removed at the end of the frame if that comes first).
+class Collider2D : public Component {
+    ENGINE_CLASS(Collider2D)
+  public:
+    ~Collider2D() override;
+
+    bool IsTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool trigger);
+    Vector2 Offset() const { return offset_; }
+    void SetOffset(Vector2 offset);
+
+    // World bounds of the geometry from the current transform (z: the object's z, no depth).
+    Bounds GetBounds() const;
+    // The body this collider moves with, or null for static scenery.
+    Rigidbody2D* AttachedRigidbody() const;
+    int Layer() const;
+
+    // Whether the collider covers the point (its edges count).
+    bool OverlapPoint(Vector2 point) const;
+    // Contacts of the last physics step, trigger overlaps included.
+    bool IsTouching(const Collider2D* other) const;
+    bool IsTouchingLayers(LayerMask mask = LayerMask::All()) const;
+    int GetContacts(std::span<Collider2D*> results) const;
+    // Colliders overlapping this one now (not its own body's), up to results.size().
+    int OverlapCollider(const ContactFilter2D& filter, std::span<Collider2D*> results) const;
+
+    // The geometry in world space from the current transform.
+    void WorldShapes(std::vector<ShapePiece2D>& out) const;
+    // Whether this collider takes part in contacts and queries right now.
+    bool Participates() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Geometry hooks for colliders that know their area better than their pieces (the tile map):
+    // 1 / 0 when they can tell whether a world point lies inside them by at least `margin`,
+    // -1 to let the pieces decide.
+    virtual int CoversPoint(Vector2 /*world*/, float /*margin*/) const { return -1; }
+    // A ray hit on a face shared with more of the same collider (a seam between merged pieces),
+    // which rays pass.
+    virtual bool IsInternalFace(Vector2 /*worldPoint*/, Vector2 /*worldNormal*/) const {
+        return false;
+    }
+
+  protected:
+    Collider2D() = default;
+    // Appends the geometry, with object-local coordinates mapped by `toTarget`.
+    virtual void BuildShapes(const Affine2D& toTarget, std::vector<ShapePiece2D>& out) const = 0;
+    // Rebuilds the simulation's shapes after a change of the geometry.
+    void GeometryChanged();
+
+  private:
+    friend class PhysicsWorld2D;
+
+    Vector2 offset_;
+    bool isTrigger_ = false;
+
+    // Kept by the physics world while registered.
+    PhysicsWorld2D* world_ = nullptr;
+    bool registered_ = false;
+    std::size_t index_ = 0;
+    Handle<Rigidbody2D> attached_;
+    b2Body* host_ = nullptr;
+    bool ownsHost_ = false;
+    std::vector<b2Fixture*> fixtures_;
+    Affine2D placement_;  // object-local to host-body-local
+    std::uint64_t syncStamp_ = 0;
+};
+
+}  // namespace engine

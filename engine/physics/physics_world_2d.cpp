@@ -1,0 +1,1143 @@
+#include "engine/physics/physics_world_2d.hpp"
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/physics/collider_2d.hpp"
+#include "engine/physics/contact_listener_2d.hpp"
+#include "engine/physics/rigidbody_2d.hpp"
+
+namespace engine {
+namespace {
+
+constexpr float kPoseTolerance = 1e-5f;
+constexpr float kWriteTolerance = 1e-6f;
+constexpr float kPlacementTolerance = 1e-5f;
+// A ray starts inside a collider when the point this far along it lies inside by kInsideMargin.
+constexpr float kInsideStep = 2e-5f;
+constexpr float kInsideMargin = 1e-5f;
+// Shapes closer than this overlap (touching counts).
+constexpr float kOverlapTolerance = 1e-5f;
+constexpr float kFriction = 0.4f;
+
+enum Phase { kEnter, kStay, kExit };
+
+b2Vec2 ToB2(Vector2 v) {
+    return {v.x, v.y};
+}
+Vector2 FromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+
+Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+float WrapAngle(float a) {
+    a = std::fmod(a, 2 * b2_pi);
+    if (a > b2_pi) a -= 2 * b2_pi;
+    if (a <= -b2_pi) a += 2 * b2_pi;
+    return a;
+}
+
+float AngleOf(const Transform* t) {
+    return t->EulerAngles().z * kDeg2Rad;
+}
+
+bool Moved(Vector2 a, Vector2 b, float aa, float ab, float tolerance) {
+    return std::fabs(a.x - b.x) > tolerance || std::fabs(a.y - b.y) > tolerance ||
+           std::fabs(WrapAngle(aa - ab)) > tolerance;
+}
+
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
+    }
+}
+
+float TrueRadius(const b2Shape* s) {
+    return s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f;
+}
+
+bool ShapesOverlap(const b2Shape* a, int ia, const b2Transform& xa, const b2Shape* b, int ib,
+                   const b2Transform& xb) {
+    b2DistanceInput input;
+    input.proxyA.Set(a, ia);
+    input.proxyB.Set(b, ib);
+    input.transformA = xa;
+    input.transformB = xb;
+    input.useRadii = false;  // polygon skins are the solver's business, not geometry
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &input);
+    return out.distance <= TrueRadius(a) + TrueRadius(b) + kOverlapTolerance;
+}
+
+// Whether the point lies inside the piece by at least `margin` (margin 0: its edges count).
+bool ShapeCovers(const b2Fixture* f, Vector2 point, float margin) {
+    const b2Shape* s = f->GetShape();
+    b2Vec2 p = ToB2(point);
+    if (margin <= 0) return f->TestPoint(p);
+    b2Vec2 local = b2MulT(f->GetBody()->GetTransform(), p);
+    if (s->GetType() == b2Shape::e_polygon) {
+        auto* poly = static_cast<const b2PolygonShape*>(s);
+        for (int i = 0; i < poly->m_count; ++i) {
+            if (b2Dot(poly->m_normals[i], local - poly->m_vertices[i]) > -margin) return false;
+        }
+        return true;
+    }
+    if (s->GetType() == b2Shape::e_circle) {
+        auto* c = static_cast<const b2CircleShape*>(s);
+        return (local - c->m_p).Length() < c->m_radius - margin;
+    }
+    return false;
+}
+
+// A world-space shape for queries.
+struct QueryShape {
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    b2EdgeShape edge;
+    const b2Shape* shape = nullptr;
+
+    bool Set(const ShapePiece2D& piece) {
+        switch (piece.kind) {
+            case ShapePiece2D::Kind::Polygon: {
+                ShapePiece2D hull;
+                if (!geometry2d::MakeConvex(piece.points, hull)) return false;
+                std::vector<b2Vec2> pts;
+                for (Vector2 p : hull.points) pts.push_back(ToB2(p));
+                polygon.Set(pts.data(), static_cast<int32>(pts.size()));
+                shape = &polygon;
+                return true;
+            }
+            case ShapePiece2D::Kind::Circle:
+                if (!geometry2d::IsFinite(piece.center) || !std::isfinite(piece.radius) ||
+                    piece.radius <= 0)
+                    return false;
+                circle.m_p = ToB2(piece.center);
+                circle.m_radius = piece.radius;
+                shape = &circle;
+                return true;
+            case ShapePiece2D::Kind::Edge:
+                if (piece.points.size() != 2 || !geometry2d::IsFinite(piece.points[0]) ||
+                    !geometry2d::IsFinite(piece.points[1]) ||
+                    Vector2::Distance(piece.points[0], piece.points[1]) < geometry2d::kWeldDistance)
+                    return false;
+                edge.SetTwoSided(ToB2(piece.points[0]), ToB2(piece.points[1]));
+                shape = &edge;
+                return true;
+        }
+        return false;
+    }
+};
+
+struct PairKey {
+    const Collider2D* lo;
+    const Collider2D* hi;
+    bool trigger;
+    bool operator==(const PairKey&) const = default;
+};
+PairKey KeyOf(const Collider2D* a, const Collider2D* b, bool trigger) {
+    return a < b ? PairKey{a, b, trigger} : PairKey{b, a, trigger};
+}
+struct PairKeyHash {
+    std::size_t operator()(const PairKey& k) const {
+        auto h = std::hash<const void*>{};
+        return h(k.lo) * 31 + h(k.hi) * 7 + (k.trigger ? 1 : 0);
+    }
+};
+
+}  // namespace
+
+template <class T>
+void PhysicsWorld2D::SwapRemove(std::vector<T*>& list, T* item) {
+    std::size_t i = item->index_;
+    if (i >= list.size() || list[i] != item) return;
+    list[i] = list.back();
+    list[i]->index_ = i;
+    list.pop_back();
+}
+
+class PhysicsWorld2DFilter : public b2ContactFilter {
+  public:
+    explicit PhysicsWorld2DFilter(const PhysicsWorld2D& world) : world_(world) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        // Trigger overlaps are found by our own pass; the solver never sees sensors.
+        if (a->IsSensor() || b->IsSensor()) return false;
+        Collider2D* ca = ColliderOf(a);
+        Collider2D* cb = ColliderOf(b);
+        if (ca == nullptr || cb == nullptr) return false;
+        return world_.LayersCollide(ca->Layer(), cb->Layer());
+    }
+
+  private:
+    const PhysicsWorld2D& world_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+PhysicsWorld2D::PhysicsWorld2D()
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
+      filter_(std::make_unique<PhysicsWorld2DFilter>(*this)) {
+    world_->SetContactFilter(filter_.get());
+    layerMatrix_.fill(0xFFFFFFFFu);
+}
+
+PhysicsWorld2D::~PhysicsWorld2D() {
+    // Normally every component has left already; unhook any that outlive the world.
+    for (Collider2D* c : colliders_) {
+        c->fixtures_.clear();
+        c->host_ = nullptr;
+        c->registered_ = false;
+        c->world_ = nullptr;
+    }
+    for (Rigidbody2D* b : bodies_) {
+        b->body_ = nullptr;
+        b->registered_ = false;
+        b->world_ = nullptr;
+    }
+    world_.reset();
+}
+
+PhysicsWorld2D& PhysicsWorld2D::Get() {
+    Engine& e = Engine::Current();
+    if (auto* w = e.GetModule<PhysicsWorld2D>()) return *w;
+    return *e.AddModule(std::make_unique<PhysicsWorld2D>());
+}
+
+Vector2 PhysicsWorld2D::Gravity() const {
+    return FromB2(world_->GetGravity());
+}
+
+void PhysicsWorld2D::SetGravity(Vector2 gravity) {
+    if (!geometry2d::IsFinite(gravity)) {
+        Log::Error("Physics2D: the gravity is not a finite vector; kept");
+        return;
+    }
+    world_->SetGravity(ToB2(gravity));
+}
+
+bool PhysicsWorld2D::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+    return (layerMatrix_[static_cast<std::size_t>(a)] >> b) & 1u;
+}
+
+void PhysicsWorld2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        Log::Error("Physics2D: layer " + std::to_string(a < 0 || a >= 32 ? a : b) +
+                   " is outside 0..31");
+        return;
+    }
+    auto set = [&](int x, int y) {
+        auto& row = layerMatrix_[static_cast<std::size_t>(x)];
+        row = ignore ? row & ~(1u << y) : row | (1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    RefilterAll();
+}
+
+LayerMask PhysicsWorld2D::GetLayerCollisionMask(int layer) const {
+    if (layer < 0 || layer >= 32) return LayerMask();
+    return LayerMask(layerMatrix_[static_cast<std::size_t>(layer)]);
+}
+
+void PhysicsWorld2D::SetLayerCollisionMask(int layer, LayerMask mask) {
+    if (layer < 0 || layer >= 32) {
+        Log::Error("Physics2D: layer " + std::to_string(layer) + " is outside 0..31");
+        return;
+    }
+    for (int other = 0; other < 32; ++other) {
+        bool collide = mask.Contains(other);
+        auto& row = layerMatrix_[static_cast<std::size_t>(layer)];
+        auto& col = layerMatrix_[static_cast<std::size_t>(other)];
+        row = collide ? row | (1u << other) : row & ~(1u << other);
+        col = collide ? col | (1u << layer) : col & ~(1u << layer);
+    }
+    RefilterAll();
+}
+
+void PhysicsWorld2D::RefilterAll() {
+    for (Collider2D* c : colliders_) {
+        for (b2Fixture* f : c->fixtures_) f->Refilter();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+Rigidbody2D* PhysicsWorld2D::FindOwner(const Collider2D* c) {
+    for (Transform* t = c->GetTransform(); t != nullptr; t = t->Parent()) {
+        Rigidbody2D* b = t->GetGameObject()->GetComponent<Rigidbody2D>();
+        if (b != nullptr && b->registered_ && b->body_ != nullptr) return b;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld2D::AddBody(Rigidbody2D* rb) {
+    if (rb->registered_) return;
+    rb->world_ = this;
+    rb->registered_ = true;
+    rb->index_ = bodies_.size();
+    bodies_.push_back(rb);
+    CreateB2Body(rb);
+    // Colliders of this object and its descendants that now belong to this body.
+    std::vector<Collider2D*> candidates;
+    std::function<void(Transform*)> collect = [&](Transform* t) {
+        for (Collider2D* c : t->GetGameObject()->GetComponents<Collider2D>())
+            if (c->registered_) candidates.push_back(c);
+        for (Transform* child : t->Children()) collect(child);
+    };
+    collect(rb->GetTransform());
+    for (Collider2D* c : candidates) {
+        if (FindOwner(c) != c->attached_.Get()) {
+            Detach(c);
+            Attach(c);
+        }
+    }
+}
+
+void PhysicsWorld2D::CreateB2Body(Rigidbody2D* rb) {
+    Transform* t = rb->GetTransform();
+    Vector2 pos(t->Position());
+    float angle = AngleOf(t);
+    if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) {
+        Log::Error("Rigidbody2D on " + rb->Name() +
+                   ": the placement is not finite; the body starts at the origin");
+        pos = Vector2::Zero();
+        angle = 0;
+    }
+    b2BodyDef def;
+    def.type = ToB2(rb->bodyType_);
+    def.position = ToB2(pos);
+    def.angle = angle;
+    def.linearVelocity = ToB2(rb->velocity_);
+    def.angularVelocity = rb->angularVelocity_ * kDeg2Rad;
+    def.linearDamping = rb->drag_;
+    def.angularDamping = rb->angularDrag_;
+    def.gravityScale = rb->gravityScale_;
+    def.fixedRotation = rb->freezeRotation_;
+    def.enabled = rb->simulated_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
+    rb->body_ = world_->CreateBody(&def);
+    rb->syncedPosition_ = pos;
+    rb->syncedAngle_ = angle;
+    rb->syncStamp_ = Transform::ChangeCounter();
+    rb->ApplyMass();
+}
+
+void PhysicsWorld2D::RemoveBody(Rigidbody2D* rb) {
+    if (!rb->registered_) return;
+    b2Body* body = rb->body_;
+    std::vector<Collider2D*> moved;
+    if (body != nullptr) {
+        rb->velocity_ = FromB2(body->GetLinearVelocity());
+        rb->angularVelocity_ = body->GetAngularVelocity() * kRad2Deg;
+        for (Collider2D* c : colliders_) {
+            if (c->host_ == body && !c->ownsHost_) {
+                DestroyFixtures(c);
+                c->host_ = nullptr;
+                c->attached_.Reset();
+                moved.push_back(c);
+            }
+        }
+        world_->DestroyBody(body);
+    }
+    rb->body_ = nullptr;
+    SwapRemove(bodies_, rb);
+    rb->registered_ = false;
+    for (Collider2D* c : moved) Attach(c);
+}
+
+void PhysicsWorld2D::BodySettingsChanged(Rigidbody2D* rb) {
+    b2Body* b = rb->body_;
+    if (b == nullptr) return;
+    if (b->GetType() != ToB2(rb->bodyType_)) b->SetType(ToB2(rb->bodyType_));
+    if (b->IsEnabled() != rb->simulated_) b->SetEnabled(rb->simulated_);
+    b->SetGravityScale(rb->gravityScale_);
+    b->SetLinearDamping(rb->drag_);
+    b->SetAngularDamping(rb->angularDrag_);
+    if (b->IsFixedRotation() != rb->freezeRotation_) b->SetFixedRotation(rb->freezeRotation_);
+    rb->ApplyMass();
+}
+
+void PhysicsWorld2D::Forget(Rigidbody2D* rb) {
+    // Called from the destructor, possibly while the object's other components are being freed
+    // (engine shutdown skips OnDisable): let go of everything without touching the others.
+    if (rb->registered_) {
+        if (rb->body_ != nullptr) {
+            for (Collider2D* c : colliders_) {
+                if (c->host_ != rb->body_ || c->ownsHost_) continue;
+                c->fixtures_.clear();  // the body takes its fixtures with it
+                c->host_ = nullptr;
+            }
+            world_->DestroyBody(rb->body_);
+            rb->body_ = nullptr;
+        }
+        SwapRemove(bodies_, rb);
+        rb->registered_ = false;
+    }
+    rb->world_ = nullptr;
+}
+
+void PhysicsWorld2D::AddCollider(Collider2D* c) {
+    if (c->registered_) return;
+    c->world_ = this;
+    c->registered_ = true;
+    c->index_ = colliders_.size();
+    colliders_.push_back(c);
+    Attach(c);
+}
+
+void PhysicsWorld2D::Attach(Collider2D* c) {
+    Rigidbody2D* owner = FindOwner(c);
+    c->attached_ = owner;
+    if (owner != nullptr) {
+        c->host_ = owner->body_;
+        c->ownsHost_ = false;
+    } else {
+        Transform* t = c->GetTransform();
+        Vector2 pos(t->Position());
+        float angle = AngleOf(t);
+        if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) {
+            pos = Vector2::Zero();
+            angle = 0;
+        }
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = ToB2(pos);
+        def.angle = angle;
+        c->host_ = world_->CreateBody(&def);
+        c->ownsHost_ = true;
+    }
+    c->syncStamp_ = Transform::ChangeCounter();
+    BuildFixtures(c);
+}
+
+void PhysicsWorld2D::Detach(Collider2D* c) {
+    DestroyFixtures(c);
+    if (c->ownsHost_ && c->host_ != nullptr) world_->DestroyBody(c->host_);
+    c->host_ = nullptr;
+    c->ownsHost_ = false;
+    c->attached_.Reset();
+}
+
+void PhysicsWorld2D::BuildFixtures(Collider2D* c) {
+    if (c->host_ == nullptr) return;
+    const b2Transform& xf = c->host_->GetTransform();
+    Affine2D world = Affine2D::Of(*c->GetTransform());
+    c->placement_ =
+        Affine2D::Compose(Affine2D::InverseOfRigid(FromB2(xf.p), xf.q.GetAngle()), world);
+    std::vector<ShapePiece2D> pieces;
+    c->BuildShapes(c->placement_, pieces);
+    for (const ShapePiece2D& piece : pieces) {
+        QueryShape shape;
+        if (!shape.Set(piece)) continue;
+        b2FixtureDef def;
+        def.shape = shape.shape;
+        def.density = 1.0f;
+        def.friction = kFriction;
+        def.restitution = 0.0f;
+        def.isSensor = c->isTrigger_;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(c);
+        c->fixtures_.push_back(c->host_->CreateFixture(&def));
+    }
+    if (Rigidbody2D* rb = c->attached_.Get()) rb->ApplyMass();
+}
+
+void PhysicsWorld2D::DestroyFixtures(Collider2D* c) {
+    if (c->host_ != nullptr) {
+        for (b2Fixture* f : c->fixtures_) c->host_->DestroyFixture(f);
+    }
+    c->fixtures_.clear();
+    if (Rigidbody2D* rb = c->attached_.Get()) rb->ApplyMass();
+}
+
+void PhysicsWorld2D::RemoveCollider(Collider2D* c) {
+    if (!c->registered_) return;
+    Detach(c);
+    SwapRemove(colliders_, c);
+    c->registered_ = false;
+}
+
+void PhysicsWorld2D::RebuildCollider(Collider2D* c) {
+    if (!c->registered_) return;
+    DestroyFixtures(c);
+    BuildFixtures(c);
+    c->syncStamp_ = Transform::ChangeCounter();
+}
+
+void PhysicsWorld2D::ColliderDestroyed(Collider2D* c) {
+    RemoveCollider(c);
+    // The collider's memory goes at the end of this frame: its contacts end now.
+    std::vector<ContactRecord> ended;
+    std::erase_if(contacts_, [&](ContactRecord& r) {
+        if (r.a != c && r.b != c) return false;
+        ended.push_back(std::move(r));
+        return true;
+    });
+    for (const ContactRecord& r : ended) {
+        Collider2D* other = r.a == c ? r.b : r.a;
+        if (!other->Participates()) continue;
+        if (r.trigger) {
+            DeliverTrigger(other, c, kExit);
+        } else {
+            DeliverCollision(other, c, nullptr, r.b == c, kExit);
+        }
+    }
+}
+
+void PhysicsWorld2D::Forget(Collider2D* c) {
+    if (c->registered_) {
+        DestroyFixtures(c);
+        if (c->ownsHost_ && c->host_ != nullptr) world_->DestroyBody(c->host_);
+        c->host_ = nullptr;
+        SwapRemove(colliders_, c);
+        c->registered_ = false;
+    }
+    std::erase_if(contacts_, [c](const ContactRecord& r) { return r.a == c || r.b == c; });
+    c->world_ = nullptr;
+}
+
+void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle) {
+    if (rb->body_ == nullptr) return;
+    rb->body_->SetTransform(ToB2(position), angle);
+    if (rb->bodyType_ == RigidbodyType2D::Dynamic) rb->body_->SetAwake(true);
+    rb->syncedPosition_ = position;
+    rb->syncedAngle_ = angle;
+    std::uint64_t now = Transform::ChangeCounter();
+    rb->syncStamp_ = now;
+    // Colliders on the body's own object keep their placement relative to it.
+    for (Collider2D* c : rb->GetGameObject()->GetComponents<Collider2D>())
+        if (c->registered_ && c->host_ == rb->body_) c->syncStamp_ = now;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transforms
+
+void PhysicsWorld2D::SyncTransforms() {
+    std::uint64_t now = Transform::ChangeCounter();
+    if (now == syncedCounter_) return;
+    for (Rigidbody2D* rb : bodies_) SyncBody(rb, now);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i], now);
+    syncedCounter_ = now;
+}
+
+void PhysicsWorld2D::SyncBody(Rigidbody2D* rb, std::uint64_t now) {
+    if (rb->body_ == nullptr) return;
+    Transform* t = rb->GetTransform();
+    if (t->HierarchyChangeStamp() <= rb->syncStamp_) return;
+    rb->syncStamp_ = now;
+    Vector2 pos(t->Position());
+    float angle = AngleOf(t);
+    if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) return;
+    if (!Moved(pos, rb->syncedPosition_, angle, rb->syncedAngle_, kPoseTolerance)) return;
+    rb->body_->SetTransform(ToB2(pos), angle);
+    if (rb->bodyType_ == RigidbodyType2D::Dynamic) rb->body_->SetAwake(true);
+    rb->syncedPosition_ = pos;
+    rb->syncedAngle_ = angle;
+}
+
+void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
+    if (c->host_ == nullptr) return;
+    Transform* t = c->GetTransform();
+    if (t->HierarchyChangeStamp() <= c->syncStamp_) return;
+    c->syncStamp_ = now;
+    // Moved under (or out from under) a body.
+    if (FindOwner(c) != c->attached_.Get()) {
+        Detach(c);
+        Attach(c);
+        return;
+    }
+    if (c->ownsHost_) {
+        Vector2 pos(t->Position());
+        float angle = AngleOf(t);
+        if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) return;
+        const b2Transform& xf = c->host_->GetTransform();
+        if (Moved(pos, FromB2(xf.p), angle, xf.q.GetAngle(), kPoseTolerance))
+            c->host_->SetTransform(ToB2(pos), angle);
+    }
+    const b2Transform& xf = c->host_->GetTransform();
+    Affine2D placement = Affine2D::Compose(Affine2D::InverseOfRigid(FromB2(xf.p), xf.q.GetAngle()),
+                                           Affine2D::Of(*t));
+    if (!placement.NearlyEquals(c->placement_, kPlacementTolerance)) {
+        DestroyFixtures(c);
+        BuildFixtures(c);
+    }
+}
+
+void PhysicsWorld2D::WriteBack() {
+    std::vector<Rigidbody2D*> written;
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* b = rb->body_;
+        if (b == nullptr || !b->IsEnabled() || b->GetType() == b2_staticBody || !b->IsAwake())
+            continue;
+        Vector2 pos = FromB2(b->GetPosition());
+        float angle = b->GetAngle();
+        if (!Moved(pos, rb->syncedPosition_, angle, rb->syncedAngle_, kWriteTolerance)) continue;
+        Transform* t = rb->GetTransform();
+        Vector3 old = t->Position();
+        t->SetPosition({pos.x, pos.y, old.z});
+        if (std::fabs(WrapAngle(angle - rb->syncedAngle_)) > kWriteTolerance) {
+            Vector3 e = t->EulerAngles();
+            t->SetEulerAngles({e.x, e.y, angle * kRad2Deg});
+        }
+        rb->syncedPosition_ = pos;
+        rb->syncedAngle_ = angle;
+        written.push_back(rb);
+    }
+    std::uint64_t now = Transform::ChangeCounter();
+    for (Rigidbody2D* rb : written) {
+        rb->syncStamp_ = now;
+        for (Collider2D* c : rb->GetGameObject()->GetComponents<Collider2D>())
+            if (c->registered_ && c->host_ == rb->body_) c->syncStamp_ = now;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step and its contacts
+
+void PhysicsWorld2D::PhysicsStep(float step) {
+    if (!(step > 0)) return;
+    SyncTransforms();
+    world_->Step(step, 8, 3);
+    WriteBack();
+    std::vector<ContactRecord> found;
+    FindContacts(found);
+    std::vector<ContactRecord> previous = std::move(contacts_);
+    contacts_ = std::move(found);
+    Dispatch(previous);
+}
+
+void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out) {
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    std::unordered_map<PairKey, std::size_t, PairKeyHash> index;
+
+    // Trigger overlaps, from every collider that has a body.
+    struct Query {
+        const b2BroadPhase* bp;
+        const b2Fixture* self;
+        int child;
+        std::vector<std::pair<const b2Fixture*, int>> found;
+        bool QueryCallback(int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            if (proxy->fixture->GetBody() != self->GetBody())
+                found.emplace_back(proxy->fixture, proxy->childIndex);
+            return true;
+        }
+    } query{&bp, nullptr, 0, {}};
+    for (Collider2D* c : colliders_) {
+        if (c->attached_.Get() == nullptr || !c->Participates()) continue;
+        for (b2Fixture* f : c->fixtures_) {
+            const b2Transform& xf = f->GetBody()->GetTransform();
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, xf, i);
+                query.self = f;
+                query.child = i;
+                query.found.clear();
+                bp.Query(&query, box);
+                for (auto [g, j] : query.found) {
+                    Collider2D* d = ColliderOf(g);
+                    if (d == nullptr || d == c) continue;
+                    if (!c->isTrigger_ && !d->isTrigger_) continue;
+                    PairKey key = KeyOf(c, d, true);
+                    if (index.contains(key)) continue;
+                    if (!d->Participates() || !LayersCollide(c->Layer(), d->Layer())) continue;
+                    if (!ShapesOverlap(f->GetShape(), i, xf, g->GetShape(), j,
+                                       g->GetBody()->GetTransform()))
+                        continue;
+                    index.emplace(key, out.size());
+                    out.push_back({c, d, true, {}});
+                }
+            }
+        }
+    }
+
+    // Collisions, from the simulation.
+    for (b2Contact* ct = world_->GetContactList(); ct != nullptr; ct = ct->GetNext()) {
+        if (!ct->IsTouching() || !ct->IsEnabled()) continue;
+        b2Fixture* fa = ct->GetFixtureA();
+        b2Fixture* fb = ct->GetFixtureB();
+        if (fa->IsSensor() || fb->IsSensor()) continue;
+        Collider2D* ca = ColliderOf(fa);
+        Collider2D* cb = ColliderOf(fb);
+        if (ca == nullptr || cb == nullptr || ca == cb || !ca->Participates() ||
+            !cb->Participates())
+            continue;
+        PairKey key = KeyOf(ca, cb, false);
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.emplace(key, out.size()).first;
+            out.push_back({ca, cb, false, {}});
+        }
+        ContactRecord& rec = out[it->second];
+        b2WorldManifold wm;
+        ct->GetWorldManifold(&wm);
+        Vector2 normal = FromB2(wm.normal);
+        if (rec.a != ca) normal = -normal;
+        int n = ct->GetManifold()->pointCount;
+        for (int k = 0; k < n; ++k)
+            rec.points.push_back({FromB2(wm.points[k]), normal, wm.separations[k]});
+    }
+}
+
+void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous) {
+    std::unordered_map<PairKey, std::size_t, PairKeyHash> before;
+    for (std::size_t i = 0; i < previous.size(); ++i)
+        before.emplace(KeyOf(previous[i].a, previous[i].b, previous[i].trigger), i);
+    std::unordered_map<PairKey, std::size_t, PairKeyHash> now;
+    // A copy: callbacks may query the contacts while we go through them.
+    std::vector<ContactRecord> current = contacts_;
+    for (std::size_t i = 0; i < current.size(); ++i)
+        now.emplace(KeyOf(current[i].a, current[i].b, current[i].trigger), i);
+
+    for (const ContactRecord& r : current) {
+        int phase = before.contains(KeyOf(r.a, r.b, r.trigger)) ? kStay : kEnter;
+        if (r.trigger) {
+            DeliverTrigger(r.a, r.b, phase);
+            DeliverTrigger(r.b, r.a, phase);
+        } else {
+            DeliverCollision(r.a, r.b, &r, true, phase);
+            DeliverCollision(r.b, r.a, &r, false, phase);
+        }
+    }
+    for (const ContactRecord& r : previous) {
+        if (now.contains(KeyOf(r.a, r.b, r.trigger))) continue;
+        // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
+        bool aIn = r.a->Participates();
+        bool bIn = r.b->Participates();
+        if (r.trigger) {
+            if (aIn) DeliverTrigger(r.a, r.b, kExit);
+            if (bIn) DeliverTrigger(r.b, r.a, kExit);
+        } else {
+            if (aIn) DeliverCollision(r.a, r.b, nullptr, true, kExit);
+            if (bIn) DeliverCollision(r.b, r.a, nullptr, false, kExit);
+        }
+    }
+}
+
+namespace {
+
+// The objects whose components hear a collider's contacts: its own and its body's.
+template <class F>
+void ForEachReceiver(Collider2D* self, F&& f) {
+    GameObject* go = self->GetGameObject();
+    if (go == nullptr) return;
+    Rigidbody2D* rb = self->AttachedRigidbody();
+    GameObject* bodyObject = rb != nullptr ? rb->GetGameObject() : nullptr;
+    auto visit = [&](GameObject* obj) {
+        for (Component* comp : obj->Components()) {
+            if (!comp->IsActiveAndEnabled()) continue;
+            if (auto* s = dynamic_cast<ScriptComponent*>(comp)) {
+                f(comp, s, static_cast<ContactListener2D*>(nullptr));
+            } else if (auto* l = dynamic_cast<ContactListener2D*>(comp)) {
+                f(comp, static_cast<ScriptComponent*>(nullptr), l);
+            }
+        }
+    };
+    visit(go);
+    if (bodyObject != nullptr && bodyObject != go) visit(bodyObject);
+}
+
+}  // namespace
+
+void PhysicsWorld2D::DeliverTrigger(Collider2D* self, Collider2D* other, int phase) {
+    static const char* const kNames[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
+    Engine& engine = Engine::Current();
+    ForEachReceiver(self, [&](Component* comp, ScriptComponent* s, ContactListener2D* l) {
+        engine.Call(comp, kNames[phase], [&] {
+            if (s != nullptr) {
+                if (phase == kEnter) s->OnTriggerEnter2D(other);
+                if (phase == kStay) s->OnTriggerStay2D(other);
+                if (phase == kExit) s->OnTriggerExit2D(other);
+            } else {
+                if (phase == kEnter) l->OnTriggerEnter2D(other);
+                if (phase == kStay) l->OnTriggerStay2D(other);
+                if (phase == kExit) l->OnTriggerExit2D(other);
+            }
+        });
+    });
+}
+
+void PhysicsWorld2D::DeliverCollision(Collider2D* self, Collider2D* other,
+                                      const ContactRecord* record, bool selfIsA, int phase) {
+    static const char* const kNames[] = {"OnCollisionEnter2D", "OnCollisionStay2D",
+                                         "OnCollisionExit2D"};
+    Collision2D collision;
+    collision.collider = other;
+    collision.otherCollider = self;
+    collision.rigidbody = other->AttachedRigidbody();
+    collision.otherRigidbody = self->AttachedRigidbody();
+    if (record != nullptr) {
+        for (const ContactPoint2D& p : record->points)
+            collision.contacts.push_back({p.point, selfIsA ? -p.normal : p.normal, p.separation});
+    }
+    Engine& engine = Engine::Current();
+    ForEachReceiver(self, [&](Component* comp, ScriptComponent* s, ContactListener2D* l) {
+        engine.Call(comp, kNames[phase], [&] {
+            if (s != nullptr) {
+                if (phase == kEnter) s->OnCollisionEnter2D(collision);
+                if (phase == kStay) s->OnCollisionStay2D(collision);
+                if (phase == kExit) s->OnCollisionExit2D(collision);
+            } else {
+                if (phase == kEnter) l->OnCollisionEnter2D(collision);
+                if (phase == kStay) l->OnCollisionStay2D(collision);
+                if (phase == kExit) l->OnCollisionExit2D(collision);
+            }
+        });
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+bool PhysicsWorld2D::Accepts(const b2Fixture* f, const ContactFilter2D& filter,
+                             const Collider2D* exclude) const {
+    Collider2D* c = ColliderOf(f);
+    if (c == nullptr) return false;
+    if (!filter.useTriggers && f->IsSensor()) return false;
+    if (!filter.layerMask.Contains(c->Layer())) return false;
+    if (!c->IsAlive() || !c->IsActiveAndEnabled()) return false;
+    if (exclude != nullptr) {
+        if (c == exclude) return false;
+        if (!exclude->ownsHost_ && exclude->host_ != nullptr && f->GetBody() == exclude->host_)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct RayFilter {
+    const PhysicsWorld2D::RayRequest* ray;
+    const b2Body* ignore;
+    bool Accepts(const b2Fixture* f) const {
+        Collider2D* c = ColliderOf(f);
+        if (c == nullptr || !c->IsAlive() || !c->IsActiveAndEnabled()) return false;
+        if (!ray->triggers && f->IsSensor()) return false;
+        if (ignore != nullptr && f->GetBody() == ignore) return false;
+        return ray->mask.Contains(c->Layer());
+    }
+};
+
+struct PreparedRay {
+    Vector2 origin;
+    Vector2 dir;
+    float length = 0;
+    bool pointOnly = true;
+};
+
+PreparedRay Prepare(const PhysicsWorld2D::RayRequest& r) {
+    PreparedRay p;
+    p.origin = r.origin;
+    p.dir = r.direction.Normalized();
+    p.length = r.length;
+    if (std::isnan(p.length) || p.length < 0) p.length = 0;
+    if (p.length > PhysicsWorld2D::kMaxRayLength) p.length = PhysicsWorld2D::kMaxRayLength;
+    p.pointOnly = p.dir.SqrMagnitude() == 0 || p.length <= kInsideStep;
+    return p;
+}
+
+}  // namespace
+
+Collider2D* PhysicsWorld2D::FirstCovering(Vector2 point, float margin, const RayRequest& ray,
+                                          std::vector<Collider2D*>* all) {
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    struct Query {
+        const b2BroadPhase* bp;
+        RayFilter filter;
+        Vector2 point;
+        float margin;
+        std::vector<Collider2D*>* all;
+        Collider2D* first = nullptr;
+        std::vector<const Collider2D*> decided;
+        bool QueryCallback(int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            const b2Fixture* f = proxy->fixture;
+            if (!filter.Accepts(f)) return true;
+            Collider2D* c = ColliderOf(f);
+            if (filter.ray->oneWayMask.Contains(c->Layer())) return true;  // never from inside
+            if (std::find(decided.begin(), decided.end(), c) != decided.end()) return true;
+            int covers = c->CoversPoint(point, margin);
+            bool inside = covers >= 0 ? covers == 1 : ShapeCovers(f, point, margin);
+            if (covers >= 0) decided.push_back(c);
+            if (!inside) return true;
+            if (covers < 0) decided.push_back(c);
+            if (all == nullptr) {
+                first = c;
+                return false;
+            }
+            all->push_back(c);
+            return true;
+        }
+    };
+    const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
+    Query q{&bp, RayFilter{&ray, ignore}, point, margin, all, nullptr, {}};
+    b2AABB box;
+    box.lowerBound = ToB2(point);
+    box.upperBound = ToB2(point);
+    bp.Query(&q, box);
+    return q.first;
+}
+
+bool PhysicsWorld2D::CastClosest(const RayRequest& ray, RaycastHit2D& hit) {
+    hit = RaycastHit2D{};
+    if (!geometry2d::IsFinite(ray.origin) || !geometry2d::IsFinite(ray.direction)) return false;
+    SyncTransforms();
+    PreparedRay p = Prepare(ray);
+    if (ray.startInside || p.pointOnly) {
+        Vector2 probe = p.pointOnly ? p.origin : p.origin + p.dir * kInsideStep;
+        if (Collider2D* c =
+                FirstCovering(probe, p.pointOnly ? 0.0f : kInsideMargin, ray, nullptr)) {
+            hit.collider = c;
+            hit.point = p.origin;
+            hit.normal = -p.dir;
+            return true;
+        }
+    }
+    if (p.pointOnly) return false;
+
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    struct Cast {
+        const b2BroadPhase* bp;
+        RayFilter filter;
+        PreparedRay ray;
+        Collider2D* best = nullptr;
+        float fraction = 1;
+        Vector2 normal;
+        float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            const b2Fixture* f = proxy->fixture;
+            if (!filter.Accepts(f)) return input.maxFraction;
+            b2RayCastOutput out;
+            if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+            Collider2D* c = ColliderOf(f);
+            if (filter.ray->oneWayMask.Contains(c->Layer()) &&
+                (!filter.ray->oneWayAllowed ||
+                 out.fraction * ray.length < filter.ray->oneWayMinDistance))
+                return input.maxFraction;
+            Vector2 point = ray.origin + ray.dir * (out.fraction * ray.length);
+            if (c->IsInternalFace(point, FromB2(out.normal))) return input.maxFraction;
+            best = c;
+            fraction = out.fraction;
+            normal = FromB2(out.normal);
+            return out.fraction;
+        }
+    };
+    const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
+    Cast cast{&bp, RayFilter{&ray, ignore}, p, nullptr, 1, {}};
+    b2RayCastInput input;
+    input.p1 = ToB2(p.origin);
+    input.p2 = ToB2(p.origin + p.dir * p.length);
+    input.maxFraction = 1;
+    bp.RayCast(&cast, input);
+    if (cast.best == nullptr) return false;
+    hit.collider = cast.best;
+    hit.distance = cast.fraction * p.length;
+    hit.fraction = ray.length >= kMaxRayLength ? hit.distance / kMaxRayLength : cast.fraction;
+    hit.point = p.origin + p.dir * hit.distance;
+    hit.normal = cast.normal;
+    return true;
+}
+
+void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& hits) {
+    hits.clear();
+    if (!geometry2d::IsFinite(ray.origin) || !geometry2d::IsFinite(ray.direction)) return;
+    SyncTransforms();
+    PreparedRay p = Prepare(ray);
+    std::vector<Collider2D*> inside;
+    if (ray.startInside || p.pointOnly) {
+        Vector2 probe = p.pointOnly ? p.origin : p.origin + p.dir * kInsideStep;
+        FirstCovering(probe, p.pointOnly ? 0.0f : kInsideMargin, ray, &inside);
+    }
+    for (Collider2D* c : inside) {
+        RaycastHit2D h;
+        h.collider = c;
+        h.point = p.origin;
+        h.normal = -p.dir;
+        hits.push_back(std::move(h));
+    }
+    if (p.pointOnly) return;
+
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    struct Found {
+        Collider2D* collider;
+        float fraction;
+        Vector2 normal;
+    };
+    struct Cast {
+        const b2BroadPhase* bp;
+        RayFilter filter;
+        PreparedRay ray;
+        const std::vector<Collider2D*>* skip;
+        std::vector<Found> found;
+        float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            const b2Fixture* f = proxy->fixture;
+            if (!filter.Accepts(f)) return input.maxFraction;
+            Collider2D* c = ColliderOf(f);
+            if (std::find(skip->begin(), skip->end(), c) != skip->end()) return input.maxFraction;
+            b2RayCastOutput out;
+            if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+            if (filter.ray->oneWayMask.Contains(c->Layer()) &&
+                (!filter.ray->oneWayAllowed ||
+                 out.fraction * ray.length < filter.ray->oneWayMinDistance))
+                return input.maxFraction;
+            Vector2 point = ray.origin + ray.dir * (out.fraction * ray.length);
+            if (c->IsInternalFace(point, FromB2(out.normal))) return input.maxFraction;
+            for (Found& e : found) {
+                if (e.collider != c) continue;
+                if (out.fraction < e.fraction) e = {c, out.fraction, FromB2(out.normal)};
+                return input.maxFraction;
+            }
+            found.push_back({c, out.fraction, FromB2(out.normal)});
+            return input.maxFraction;
+        }
+    };
+    const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
+    Cast cast{&bp, RayFilter{&ray, ignore}, p, &inside, {}};
+    b2RayCastInput input;
+    input.p1 = ToB2(p.origin);
+    input.p2 = ToB2(p.origin + p.dir * p.length);
+    input.maxFraction = 1;
+    bp.RayCast(&cast, input);
+    std::stable_sort(cast.found.begin(), cast.found.end(),
+                     [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
+    for (const Found& e : cast.found) {
+        RaycastHit2D h;
+        h.collider = e.collider;
+        h.distance = e.fraction * p.length;
+        h.fraction = ray.length >= kMaxRayLength ? h.distance / kMaxRayLength : e.fraction;
+        h.point = p.origin + p.dir * h.distance;
+        h.normal = e.normal;
+        hits.push_back(std::move(h));
+    }
+}
+
+void PhysicsWorld2D::Overlap(const ShapePiece2D& piece, const ContactFilter2D& filter,
+                             const Collider2D* exclude,
+                             const std::function<bool(Collider2D*)>& visit) {
+    SyncTransforms();
+    QueryShape shape;
+    if (!shape.Set(piece)) return;
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB box;
+    shape.shape->ComputeAABB(&box, identity, 0);
+    struct Query {
+        const PhysicsWorld2D* world;
+        const b2BroadPhase* bp;
+        const b2Shape* shape;
+        const ContactFilter2D* filter;
+        const Collider2D* exclude;
+        const std::function<bool(Collider2D*)>* visit;
+        std::vector<Collider2D*> reported;
+        bool QueryCallback(int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            const b2Fixture* f = proxy->fixture;
+            if (!world->Accepts(f, *filter, exclude)) return true;
+            Collider2D* c = ColliderOf(f);
+            if (std::find(reported.begin(), reported.end(), c) != reported.end()) return true;
+            b2Transform identity;
+            identity.SetIdentity();
+            if (!ShapesOverlap(shape, 0, identity, f->GetShape(), proxy->childIndex,
+                               f->GetBody()->GetTransform()))
+                return true;
+            reported.push_back(c);
+            return (*visit)(c);
+        }
+    };
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    Query q{this, &bp, shape.shape, &filter, exclude, &visit, {}};
+    bp.Query(&q, box);
+}
+
+void PhysicsWorld2D::OverlapPoint(Vector2 point, const ContactFilter2D& filter,
+                                  const std::function<bool(Collider2D*)>& visit) {
+    if (!geometry2d::IsFinite(point)) return;
+    SyncTransforms();
+    struct Query {
+        const PhysicsWorld2D* world;
+        const b2BroadPhase* bp;
+        Vector2 point;
+        const ContactFilter2D* filter;
+        const std::function<bool(Collider2D*)>* visit;
+        std::vector<Collider2D*> reported;
+        bool QueryCallback(int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            const b2Fixture* f = proxy->fixture;
+            if (!world->Accepts(f, *filter, nullptr)) return true;
+            Collider2D* c = ColliderOf(f);
+            if (std::find(reported.begin(), reported.end(), c) != reported.end()) return true;
+            if (!f->TestPoint(ToB2(point))) return true;
+            reported.push_back(c);
+            return (*visit)(c);
+        }
+    };
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    Query q{this, &bp, point, &filter, &visit, {}};
+    b2AABB box;
+    box.lowerBound = ToB2(point);
+    box.upperBound = ToB2(point);
+    bp.Query(&q, box);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contacts of the last step
+
+int PhysicsWorld2D::GetContacts(const Collider2D* c, const ContactFilter2D* filter,
+                                std::span<Collider2D*> results) const {
+    std::size_t n = 0;
+    for (const ContactRecord& r : contacts_) {
+        if (n >= results.size()) break;
+        Collider2D* other = r.a == c ? r.b : (r.b == c ? r.a : nullptr);
+        if (other == nullptr || !other->IsAlive()) continue;
+        if (filter != nullptr) {
+            if (!filter->useTriggers && r.trigger) continue;
+            if (!filter->layerMask.Contains(other->Layer())) continue;
+        }
+        results[n++] = other;
+    }
+    return static_cast<int>(n);
+}
+
+bool PhysicsWorld2D::IsTouching(const Collider2D* a, const Collider2D* b) const {
+    for (const ContactRecord& r : contacts_) {
+        if ((r.a == a && r.b == b) || (r.a == b && r.b == a)) return true;
+    }
+    return false;
+}
+
+bool PhysicsWorld2D::IsTouching(const Rigidbody2D* body, const Collider2D* c) const {
+    for (const ContactRecord& r : contacts_) {
+        if (r.a == c && r.b->attached_.Get() == body) return true;
+        if (r.b == c && r.a->attached_.Get() == body) return true;
+    }
+    return false;
+}
+
+bool PhysicsWorld2D::IsTouchingLayers(const Collider2D* c, LayerMask mask) const {
+    for (const ContactRecord& r : contacts_) {
+        Collider2D* other = r.a == c ? r.b : (r.b == c ? r.a : nullptr);
+        if (other != nullptr && mask.Contains(other->Layer())) return true;
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/math.hpp"
+#include "engine/physics/collision_2d.hpp"
+#include "engine/physics/contact_filter_2d.hpp"
+#include "engine/physics/geometry_2d.hpp"
+#include "engine/physics/raycast_hit_2d.hpp"
+
+class b2Body;
+class b2Fixture;
+class b2World;
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+class PhysicsWorld2DFilter;
+
+// The 2D physics of the running engine (one world, whose contents are the current scene's
+// bodies and colliders): the simulation step of the core loop, contacts and their callbacks,
+// and the queries. Game code uses it through Physics2D; components register themselves.
+//
+// A physics step: transforms moved by code are read into the bodies, the simulation advances,
+// moved bodies are written back to their transforms, then the contacts are found and their
+// callbacks run: first the enters and stays of the contacts of this step (in the order found),
+// then the exits of the contacts that ended. Callbacks go to the enabled script components (and
+// contact-listening engine components) of each collider's object and, when different, of the
+// object of its body.
+//
+// Collisions come from the simulation, which only makes them where a dynamic body is involved.
+// Trigger overlaps are found by a pass of our own over the broad phase and exact shape tests:
+// between a trigger and any collider when at least one of the two belongs to a body of any type;
+// two colliders without a body never trigger. Colliders of one body never meet each other. The
+// layer collision matrix filters both.
+class PhysicsWorld2D final : public EngineModule {
+  public:
+    // The length an unlimited ray is cast over.
+    static constexpr float kMaxRayLength = 100000.0f;
+
+    PhysicsWorld2D();
+    ~PhysicsWorld2D() override;
+    PhysicsWorld2D(const PhysicsWorld2D&) = delete;
+    PhysicsWorld2D& operator=(const PhysicsWorld2D&) = delete;
+
+    // The world of the current engine, installed on first use.
+    static PhysicsWorld2D& Get();
+
+    void PhysicsStep(float step) override;
+
+    Vector2 Gravity() const;
+    void SetGravity(Vector2 gravity);
+    Vector3 Gravity3D() const { return gravity3D_; }
+    void SetGravity3D(Vector3 gravity) { gravity3D_ = gravity; }
+
+    bool LayersCollide(int a, int b) const;
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    LayerMask GetLayerCollisionMask(int layer) const;
+    void SetLayerCollisionMask(int layer, LayerMask mask);
+
+    // Reads transforms that changed since the last look into the bodies and collider shapes.
+    void SyncTransforms();
+
+    // A ray cast. `direction` is normalised here; a zero direction or length tests the origin only.
+    struct RayRequest {
+        Vector2 origin;
+        Vector2 direction;
+        float length = kMaxRayLength;
+        LayerMask mask = LayerMask::All();
+        bool triggers = true;
+        // A ray starting inside a collider hits it at fraction 0.
+        bool startInside = true;
+        const Rigidbody2D* ignoreBody = nullptr;
+        // Colliders on these layers count only when `oneWayAllowed` (a downward move starting
+        // above them); rays starting inside never see them.
+        LayerMask oneWayMask;
+        bool oneWayAllowed = false;
+        // ... and only when hit at least this far from the origin.
+        float oneWayMinDistance = 0;
+    };
+    bool CastClosest(const RayRequest& ray, RaycastHit2D& hit);
+    void CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& hits);
+
+    // Colliders whose geometry overlaps the shape (world space), each once, in the order found,
+    // until `visit` returns false. `exclude` and its body's colliders are passed over.
+    void Overlap(const ShapePiece2D& shape, const ContactFilter2D& filter,
+                 const Collider2D* exclude, const std::function<bool(Collider2D*)>& visit);
+    void OverlapPoint(Vector2 point, const ContactFilter2D& filter,
+                      const std::function<bool(Collider2D*)>& visit);
+
+    // The contacts of the last physics step, trigger overlaps included.
+    int GetContacts(const Collider2D* collider, const ContactFilter2D* filter,
+                    std::span<Collider2D*> results) const;
+    bool IsTouching(const Collider2D* a, const Collider2D* b) const;
+    bool IsTouching(const Rigidbody2D* body, const Collider2D* collider) const;
+    bool IsTouchingLayers(const Collider2D* collider, LayerMask mask) const;
+
+    // Counts for tests and tools.
+    int BodyCount() const { return static_cast<int>(bodies_.size()); }
+    int ColliderCount() const { return static_cast<int>(colliders_.size()); }
+    int ContactCount() const { return static_cast<int>(contacts_.size()); }
+
+    // Moves a registered body and its transform's record to a new pose at once (radians).
+    void TeleportBody(Rigidbody2D* body, Vector2 position, float angle);
+
+  private:
+    friend class Collider2D;
+    friend class Rigidbody2D;
+
+    struct ContactRecord {
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
+        bool trigger = false;
+        std::vector<ContactPoint2D> points;  // normals from a towards b
+    };
+
+    template <class T>
+    static void SwapRemove(std::vector<T*>& list, T* item);
+    void AddBody(Rigidbody2D* body);
+    void RemoveBody(Rigidbody2D* body);
+    void BodySettingsChanged(Rigidbody2D* body);
+    void AddCollider(Collider2D* collider);
+    void RemoveCollider(Collider2D* collider);
+    void RebuildCollider(Collider2D* collider);
+    void ColliderDestroyed(Collider2D* collider);
+    void Forget(Collider2D* collider);
+    void Forget(Rigidbody2D* body);
+
+    static Rigidbody2D* FindOwner(const Collider2D* collider);
+    void Attach(Collider2D* collider);
+    void Detach(Collider2D* collider);
+    void BuildFixtures(Collider2D* collider);
+    void DestroyFixtures(Collider2D* collider);
+    void CreateB2Body(Rigidbody2D* body);
+    void RefilterAll();
+    void SyncBody(Rigidbody2D* body, std::uint64_t now);
+    void SyncCollider(Collider2D* collider, std::uint64_t now);
+    void WriteBack();
+    void FindContacts(std::vector<ContactRecord>& out);
+    void Dispatch(const std::vector<ContactRecord>& previous);
+    void DeliverTrigger(Collider2D* self, Collider2D* other, int phase);
+    void DeliverCollision(Collider2D* self, Collider2D* other, const ContactRecord* record,
+                          bool selfIsA, int phase);
+    bool Accepts(const b2Fixture* fixture, const ContactFilter2D& filter,
+                 const Collider2D* exclude) const;
+    Collider2D* FirstCovering(Vector2 point, float margin, const RayRequest& ray,
+                              std::vector<Collider2D*>* all);
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<PhysicsWorld2DFilter> filter_;
+    Vector3 gravity3D_{0, -9.81f, 0};
+    std::array<std::uint32_t, 32> layerMatrix_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<ContactRecord> contacts_;
+    std::uint64_t syncedCounter_ = 0;
+    bool structureChanged_ = true;
+    bool dispatching_ = false;
+};
+
+}  // namespace engine

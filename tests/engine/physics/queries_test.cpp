@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/core/layers.hpp"
+#include "engine/physics/circle_collider_2d.hpp"
+#include "engine/physics/edge_collider_2d.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/physics_2d.hpp"
+#include "physics_test_helpers.hpp"
+
+namespace {
+
+using engine::Collider2D;
+using engine::LayerMask;
+using engine::Physics2D;
+using engine::RaycastHit2D;
+using engine::RigidbodyType2D;
+using engine::testing::Harness;
+using namespace physics_test;
+
+const int kMap = engine::Layers::NameToLayer("Map");
+const int kObjects = engine::Layers::NameToLayer("Additional Objects");
+
+class QueriesTest : public ::testing::Test {
+  protected:
+    Harness h;
+    Collider2D* Of(GameObject* go) { return go->GetComponent<Collider2D>(); }
+};
+
+TEST_F(QueriesTest, RaycastReportsTheFirstHitWithPointNormalDistanceAndFraction) {
+    GameObject* wall = MakeBox(h, "Wall", {5, 0}, {2, 4});
+    RaycastHit2D hit = Physics2D::Raycast({0, 0}, {2, 0}, 10);  // direction normalised
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider.Get(), Of(wall));
+    EXPECT_EQ(hit.GetTransform(), wall->GetTransform());
+    EXPECT_NEAR(hit.point.x, 4, 1e-5f);
+    EXPECT_NEAR(hit.point.y, 0, 1e-5f);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-5f);
+    EXPECT_NEAR(hit.distance, 4, 1e-5f);
+    EXPECT_NEAR(hit.fraction, 0.4f, 1e-5f);
+
+    RaycastHit2D unlimited = Physics2D::Raycast({0, 0}, {1, 0});
+    EXPECT_NEAR(unlimited.distance, 4, 1e-4f);
+    // A miss is the empty hit.
+    RaycastHit2D miss = Physics2D::Raycast({0, 0}, {1, 0}, 3.5f);
+    EXPECT_FALSE(miss);
+    EXPECT_EQ(miss.point, Vector2(0, 0));
+    EXPECT_EQ(miss.distance, 0);
+}
+
+TEST_F(QueriesTest, RaycastAllSortsByDistanceAndTheMaskExcludes) {
+    MakeBox(h, "Far", {9, 0}, {1, 1}, false, kMap);
+    MakeBox(h, "Near", {3, 0}, {1, 1}, false, kMap);
+    MakeBox(h, "Trigger", {6, 0}, {1, 1}, true, kMap);
+    MakeBox(h, "Other", {4.5f, 0}, {1, 1}, false, kObjects);
+    auto hits = Physics2D::RaycastAll({0, 0}, {1, 0}, 20);
+    std::vector<std::string> names;
+    for (auto& hit : hits) names.push_back(hit.GetTransform()->GetGameObject()->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Near", "Other", "Trigger", "Far"}));
+    for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+
+    auto map = Physics2D::RaycastAll({0, 0}, {1, 0}, 20, engine::Layers::GetMask({"Map"}));
+    ASSERT_EQ(map.size(), 3u);
+    EXPECT_EQ(
+        Physics2D::Raycast({0, 0}, {1, 0}, 20, engine::Layers::GetMask({"Additional Objects"}))
+            .GetTransform()
+            ->GetGameObject()
+            ->Name(),
+        "Other");
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 20, LayerMask(1u << 20)));
+}
+
+TEST_F(QueriesTest, ARayStartingInsideHitsAtFractionZero) {
+    GameObject* block = MakeBox(h, "Block", {0, 0}, {2, 2});
+    MakeBox(h, "Beyond", {5, 0}, {1, 1});
+    RaycastHit2D hit = Physics2D::Raycast({0.5f, 0.25f}, {1, 0}, 10);
+    EXPECT_EQ(hit.collider.Get(), Of(block));
+    EXPECT_EQ(hit.fraction, 0);
+    EXPECT_EQ(hit.distance, 0);
+    EXPECT_EQ(hit.point, Vector2(0.5f, 0.25f));
+    EXPECT_EQ(hit.normal, Vector2(-1, 0));
+    auto all = Physics2D::RaycastAll({0.5f, 0.25f}, {1, 0}, 10);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider.Get(), Of(block));
+    EXPECT_EQ(all[0].distance, 0);
+}
+
+TEST_F(QueriesTest, AZeroLengthRayTestsWhetherAColliderCoversThePoint) {
+    GameObject* block = MakeBox(h, "Block", {0, 0}, {2, 2});
+    EXPECT_EQ(Physics2D::Raycast({0.3f, -0.9f}, {0, -1}, 0).collider.Get(), Of(block));
+    EXPECT_EQ(Physics2D::Raycast({0.3f, -0.9f}, {0, 0}).collider.Get(), Of(block));
+    EXPECT_TRUE(Physics2D::Raycast({1, 1}, {0, 0}, 0));  // a corner is covered
+    EXPECT_FALSE(Physics2D::Raycast({1.01f, 0}, {1, 0}, 0));
+}
+
+TEST_F(QueriesTest, ARayFromASurfaceHitsOnlyWhenItPointsIntoIt) {
+    MakeBox(h, "Ground", {0, -0.5f}, {10, 1});
+    EXPECT_TRUE(Physics2D::Raycast({0, 0}, {0, -1}, 0.1f));  // into the ground
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 3));     // along its top
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 1}, 3));     // away from it
+}
+
+TEST_F(QueriesTest, QueriesSeeTransformsMovedByCodeAtOnce) {
+    GameObject* platform = MakeBox(h, "Platform", {0, 0}, {2, 0.5f});
+    AddBody(platform, RigidbodyType2D::Kinematic);
+    GameObject* wall = MakeBox(h, "Wall", {0, 0}, {1, 1});
+    MoveTo(platform, {0, 5});
+    MoveTo(wall, {10, 10});
+    EXPECT_EQ(Physics2D::Raycast({0, 10}, {0, -1}, 20).collider.Get(), Of(platform));
+    EXPECT_NEAR(Physics2D::Raycast({0, 10}, {0, -1}, 20).point.y, 5.25f, 1e-5f);
+    EXPECT_EQ(Physics2D::OverlapPoint({10, 10}), Of(wall));
+    // A parent's move carries its children's colliders.
+    GameObject* parent = h.Create("Parent");
+    GameObject* child = MakeBox(h, "Child", {0, 0}, {1, 1});
+    child->GetTransform()->SetParent(parent->GetTransform());
+    MoveTo(parent, {-20, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({-20, 0}), Of(child));
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    // Scale changes the shape.
+    child->GetTransform()->SetLocalScale({4, 1, 1});
+    EXPECT_EQ(Physics2D::OverlapPoint({-18.5f, 0}), Of(child));
+}
+
+TEST_F(QueriesTest, DisabledCollidersAndNonSimulatedBodiesTakePartInNothing) {
+    GameObject* a = MakeBox(h, "A", {0, 0}, {1, 1});
+    GameObject* b = MakeBox(h, "B", {3, 0}, {1, 1});
+    auto* rb = AddBody(b, RigidbodyType2D::Dynamic);
+    rb->SetGravityScale(0);
+    rb->SetVelocity({1, 0});
+    Of(a)->SetEnabled(false);
+    rb->SetSimulated(false);
+    EXPECT_FALSE(Physics2D::Raycast({-5, 0}, {1, 0}, 20));
+    EXPECT_EQ(Physics2D::OverlapCircle({3, 0}, 1), nullptr);
+    h.StepPhysics(5);
+    EXPECT_NEAR(b->GetTransform()->Position().x, 3, 1e-6f);  // not moving either
+    rb->SetSimulated(true);
+    Of(a)->SetEnabled(true);
+    EXPECT_EQ(Physics2D::Raycast({-5, 0}, {1, 0}, 20).collider.Get(), Of(a));
+    EXPECT_EQ(rb->Velocity(), Vector2(1, 0));
+}
+
+TEST_F(QueriesTest, OverlapsFindFirstAndAllAndRespectCapacity) {
+    GameObject* a = MakeBox(h, "A", {0, 0}, {1, 1}, false, kMap);
+    MakeBox(h, "B", {1.2f, 0}, {1, 1}, true, kMap);
+    MakeBox(h, "C", {0, 5}, {1, 1}, false, kObjects);
+    auto* circle = h.Create("Circle");
+    MoveTo(circle, {-3, 0});
+    circle->AddComponent<engine::CircleCollider2D>()->SetRadius(0.5f);
+
+    EXPECT_EQ(Physics2D::OverlapPoint({0.4f, 0.4f}), Of(a));
+    EXPECT_EQ(Physics2D::OverlapPointAll({0.3f, 0}).size(), 1u);
+    EXPECT_EQ(Physics2D::OverlapCircleAll({0.6f, 0}, 0.3f).size(), 2u);  // triggers count
+    EXPECT_EQ(Physics2D::OverlapCircle({-3.4f, 0}, 0.05f), Of(circle));
+    EXPECT_EQ(Physics2D::OverlapCircle({-3.4f, 0.4f}, 0.05f), nullptr);  // outside the round
+    EXPECT_EQ(Physics2D::OverlapBoxAll({0, 2.5f}, {1, 6}, 0).size(), 2u);
+    EXPECT_EQ(
+        Physics2D::OverlapBoxAll({0, 2.5f}, {1, 6}, 0, engine::Layers::GetMask({"Map"})).size(),
+        1u);
+    EXPECT_EQ(Physics2D::OverlapBox({2.5f, 2.5f}, {0.2f, 6}, -45),
+              Of(a));  // turned onto A's corner
+    EXPECT_EQ(Physics2D::OverlapBox({2.5f, 2.5f}, {0.2f, 6}, 0), nullptr);
+    EXPECT_EQ(Physics2D::OverlapAreaAll({-10, -10}, {10, 10}).size(), 4u);
+    EXPECT_EQ(Physics2D::OverlapArea({2, 2}, {3, 3}), nullptr);
+    std::array<Collider2D*, 2> two{};
+    EXPECT_EQ(Physics2D::OverlapBoxNonAlloc({0, 0}, {20, 20}, 0, two), 2);
+}
+
+TEST_F(QueriesTest, OverlapColliderFindsOthersButNotItsOwnBody) {
+    GameObject* hero = MakeBox(h, "Hero", {0, 0}, {1, 2});
+    AddBody(hero, RigidbodyType2D::Kinematic);
+    GameObject* sword = MakeBox(h, "Sword", {0.5f, 0}, {1, 0.2f}, true);
+    sword->GetTransform()->SetParent(hero->GetTransform());
+    for (int i = 0; i < 7; ++i)
+        MakeBox(h, "Dark" + std::to_string(i), {0.1f * i, 0}, {1, 1}, true, kObjects);
+    MakeBox(h, "Ground", {0, -1.5f}, {4, 1}, false, kMap);
+    std::array<Collider2D*, 5> found{};
+    auto objects = engine::ContactFilter2D::Layers(engine::Layers::GetMask({"Additional Objects"}));
+    EXPECT_EQ(Of(hero)->OverlapCollider(objects, found), 5);  // capped
+    for (Collider2D* c : found) EXPECT_EQ(c->Layer(), kObjects);
+    std::array<Collider2D*, 16> all{};
+    int n = Physics2D::OverlapCollider(Of(hero), engine::ContactFilter2D{}, all);
+    EXPECT_EQ(n, 8);  // seven zones and the ground it touches; never its own sword
+    auto solidOnly = engine::ContactFilter2D::Layers(LayerMask::All(), /*triggers=*/false);
+    EXPECT_EQ(Of(hero)->OverlapCollider(solidOnly, all), 1);
+}
+
+TEST_F(QueriesTest, EdgeAndCircleCollidersAreHitByRays) {
+    GameObject* edge = h.Create("Edge");
+    edge->AddComponent<engine::EdgeCollider2D>()->SetPoints({{-1, 0}, {1, 0}, {2, 1}});
+    GameObject* ball = h.Create("Ball");
+    MoveTo(ball, {5, 0});
+    ball->AddComponent<engine::CircleCollider2D>()->SetRadius(1);
+    EXPECT_EQ(Physics2D::Raycast({0, 2}, {0, -1}, 5).collider.Get(), Of(edge));
+    EXPECT_EQ(Physics2D::Raycast({0, -2}, {0, 1}, 5).collider.Get(), Of(edge));  // two-sided
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0}, 0));                         // no area
+    RaycastHit2D hit = Physics2D::Raycast({5, 5}, {0, -1}, 10);
+    EXPECT_EQ(hit.collider.Get(), Of(ball));
+    EXPECT_NEAR(hit.point.y, 1, 1e-5f);
+}
+
+TEST_F(QueriesTest, TapRaysBecomePointQueriesOnThePlane) {
+    GameObject* lever = MakeBox(h, "Lever", {2, 3}, {1, 1}, false, kObjects);
+    MakeBox(h, "Scenery", {2, 3}, {3, 3}, false, kMap);
+    auto mask = engine::Layers::GetMask({"Additional Objects"});
+    EXPECT_EQ(
+        Physics2D::GetRayIntersection({2.2f, 3.1f, -10}, {0, 0, 1}, Physics2D::kInfinity, mask)
+            .collider.Get(),
+        Of(lever));
+    EXPECT_FALSE(Physics2D::GetRayIntersection({4, 3, -10}, {0, 0, 1}, Physics2D::kInfinity, mask));
+    EXPECT_FALSE(Physics2D::GetRayIntersection({2, 3, -10}, {1, 0, 0}, Physics2D::kInfinity, mask));
+}
+
+TEST_F(QueriesTest, GravitySettings) {
+    EXPECT_EQ(Physics2D::Gravity(), Vector2(0, -9.81f));
+    EXPECT_EQ(engine::Physics::Gravity(), Vector3(0, -9.81f, 0));
+    engine::Physics::SetGravity({0, -20, 0});
+    EXPECT_EQ(engine::Physics::Gravity().y, -20);
+    EXPECT_EQ(Physics2D::Gravity(), Vector2(0, -9.81f));
+}
+
+}  // namespace
