@@ -27,9 +27,9 @@ void FakeGameServices::Queue(Call call, std::function<void()> answer) {
     requests_.push_back(std::move(r));
 }
 
-bool FakeGameServices::Release(Call call) {
+bool FakeGameServices::Release(Call call, int index) {
     for (auto& r : requests_) {
-        if (r.call == call && r.held) {
+        if (r.call == call && r.held && index-- == 0) {
             r.held = false;
             r.dueFrame = FrameNow() + 1;
             return true;

@@ -50,9 +50,9 @@ class FakeGameServices : public GameServices {
     void SetDelayFrames(Call call, int frames) { delays_[call] = frames; }
     // Held requests of this kind wait for Release.
     void Hold(Call call, bool hold = true) { held_[call] = hold; }
-    // Releases the oldest held request of this kind (answered at the start of the next frame);
-    // false when none waits.
-    bool Release(Call call);
+    // Releases a held request of this kind, the oldest by default, else the index-th oldest
+    // (answered at the start of the next frame); false when there is no such request.
+    bool Release(Call call, int index = 0);
     int PendingCount(Call call) const;
     int RequestCount(Call call) const;
 
