@@ -38,7 +38,8 @@ class DesignerEventBase {
 };
 
 // An event whose listeners come from scene data (called first, in scene order) and from code
-// (called after, in added order). Itself a shared reference, like a container.
+// (called after, in added order). Itself a shared reference, like a container. A dynamic
+// designer-bound listener gets the payload; of several arguments, packed (detail::PackArgs).
 template <class... Args>
 class DesignerEvent : public DesignerEventBase {
   public:
@@ -68,6 +69,9 @@ class DesignerEvent : public DesignerEventBase {
         auto keep = s_;  // a listener may replace the event meanwhile
         if constexpr (sizeof...(Args) == 1) {
             InvokePersistent(Value(args...));
+        } else if constexpr (sizeof...(Args) > 1 &&
+                             (std::is_constructible_v<Value, const Args&> && ...)) {
+            InvokePersistent(detail::PackArgs(args...));
         } else {
             InvokePersistent(Value());
         }

@@ -790,6 +790,19 @@ D ArgFrom(const Value& v) {
         static_assert(sizeof(D) == 0, "unsupported method argument type");
     }
 }
+
+// Several arguments travel as one Value: a shared list of the arguments' Values (designer events
+// with more than one argument call their dynamic listeners with such a list).
+using PackedArgs = std::vector<Value>;
+template <class... A>
+Value PackArgs(const A&... args) {
+    return Value::Share(std::make_shared<PackedArgs>(PackedArgs{Value(args)...}));
+}
+// Argument i of a packed list; none when the list is missing or shorter.
+inline Value PackedArg(const Value& packed, std::size_t i) {
+    auto list = packed.SharedAs<PackedArgs>();
+    return list && i < list->size() ? (*list)[i] : Value();
+}
 }  // namespace detail
 
 template <class T>
@@ -829,19 +842,22 @@ class ClassBuilder {
     }
 
     // A receiver of messages, animation events, designer-bound events and delayed calls.
+    // A method of several arguments takes them packed in one Value (detail::PackArgs); missing
+    // ones read as their defaults.
     template <class C, class R, class... P>
     requires std::is_base_of_v<C, T> ClassBuilder& Method(const char* name, R (C::*method)(P...)) {
-        static_assert(sizeof...(P) <= 1, "methods take at most one argument");
-        info_.ownMethods.push_back({name, [method](Object* self, const Value& arg) {
-                                        T* t = static_cast<T*>(self);
-                                        if constexpr (sizeof...(P) == 0) {
-                                            (void)arg;
-                                            (t->*method)();
-                                        } else {
-                                            (t->*method)(
-                                                detail::ArgFrom<std::remove_cvref_t<P>...>(arg));
-                                        }
-                                    }});
+        info_.ownMethods.push_back(
+            {name, [method](Object* self, const Value& arg) {
+                 T* t = static_cast<T*>(self);
+                 if constexpr (sizeof...(P) == 0) {
+                     (void)arg;
+                     (t->*method)();
+                 } else if constexpr (sizeof...(P) == 1) {
+                     (t->*method)(detail::ArgFrom<std::remove_cvref_t<P>...>(arg));
+                 } else {
+                     CallPacked(t, method, arg, std::index_sequence_for<P...>{});
+                 }
+             }});
         return *this;
     }
 
@@ -883,6 +899,13 @@ class ClassBuilder {
     static const T* Self(const void* p) { return Self(const_cast<void*>(p)); }
 
   private:
+    template <class M, std::size_t... I>
+    static void CallPacked(T* t, M method, const Value& packed, std::index_sequence<I...>) {
+        [&]<class C, class R, class... P>(R (C::*m)(P...)) {
+            (t->*m)(detail::ArgFrom<std::remove_cvref_t<P>>(detail::PackedArg(packed, I))...);
+        }(method);
+    }
+
     ClassInfo& info_;
 };
 
