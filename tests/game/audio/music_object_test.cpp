@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,35 @@ TEST_F(MusicObjectTest, MissingSourcesAreLoggedAndPassedOver) {
     h.Step(10);
     EXPECT_TRUE(h.Log().Contains("MusicObject has no MusicSource"));
     EXPECT_TRUE(h.Log().Contains("MusicObject has no JingleSource"));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The placeholder clips the foundation plays are in the assets, readable and small.
+TEST(PlaceholderClipsTest, EveryClipTheFoundationPlaysDecodes) {
+    engine::testing::Harness h({.assetsDirectory = PLATFORMER_ASSETS_DIR});
+    engine::AudioModule::Install({.openDevice = false});
+    const char* names[] = {"music/menu",      "music/chapter_1", "music/chapter_2",
+                           "music/chapter_3", "music/chapter_4", "music/chapter_5",
+                           "music/boss",      "music/victory",   "music/death",
+                           "Jump_1",          "Jump_2",          "Damage_1",
+                           "Damage_2",        "Damage_3",        "Damage_4",
+                           "Click",           "Menu_down",       "Menu_up"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        engine::AudioClipPtr clip = engine::AudioClip::Load(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GT(clip->Length(), 0.04);
+        EXPECT_LE(clip->Length(), 4.01);
+        const auto file =
+            std::filesystem::path(PLATFORMER_ASSETS_DIR) / "sounds" / (std::string(name) + ".ogg");
+        EXPECT_LT(std::filesystem::file_size(file), 200u * 1024u);
+    }
+    EXPECT_TRUE(h.Log().Entries().empty());
 }
 
 }  // namespace
