@@ -8,6 +8,7 @@
 #include "engine/core/resources.hpp"
 #include "engine/core/text_format.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "game/foundation/audio_manager.hpp"
 #include "game/foundation/game_services_client.hpp"
 #include "game/foundation/progress_store.hpp"
 
@@ -123,13 +124,19 @@ void InfoLoadManager::Upload() {
     });
 }
 
-// The adopted volumes are stored the way a volume change is: the preference, the record and
-// then the whole progress.
+// The adopted volumes go through the audio manager's setters, which store each in the
+// preferences and the record, save the progress and announce the change. Scenes without an
+// audio manager still get them stored the same way.
 void InfoLoadManager::ApplyAdoptedVolumes() {
     const float music = OurInfo->MusicValue;
     const float sound = OurInfo->SoundValue;
-    StoreVolume("MusicVolume", music, &SavedGame::MusicValue);
-    StoreVolume("SoundVolume", sound, &SavedGame::SoundValue);
+    if (AudioManager* audio = AudioManager::Instance.Get()) {
+        audio->SetMusicVolume(music);
+        audio->SetSoundVolume(sound);
+        return;
+    }
+    StoreVolume(AudioManager::MusicVolumeKey, music, &SavedGame::MusicValue);
+    StoreVolume(AudioManager::SoundVolumeKey, sound, &SavedGame::SoundValue);
 }
 
 void InfoLoadManager::StoreVolume(const char* key, float value, float SavedGame::*member) {

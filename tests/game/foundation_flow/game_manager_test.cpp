@@ -10,9 +10,11 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/text_format.hpp"
 #include "engine/services/fake_game_services.hpp"
 #include "engine/services/local_game_services.hpp"
 #include "engine/testing/harness.hpp"
+#include "game/foundation/audio_manager.hpp"
 #include "game/foundation/info_load_manager.hpp"
 #include "game/foundation/progress_store.hpp"
 #include "game/foundation/utils.hpp"
@@ -45,8 +47,9 @@ std::shared_ptr<SavedGame> Read(const std::vector<std::uint8_t>& bytes) {
     return Utils::RawDeserializeEx(bytes);
 }
 
-// The first scene: the manager, and the game-services client when asked for.
-json BootScene(bool withClient) {
+// The first scene: the manager, and the game-services client and the audio manager when asked
+// for.
+json BootScene(bool withClient, bool withAudio = false) {
     json chapters = json::array();
     for (int c = 1; c <= 5; ++c) {
         json scenes = json::array();
@@ -54,6 +57,10 @@ json BootScene(bool withClient) {
         chapters.push_back({{"Scenes", scenes}});
     }
     json objects = json::array();
+    if (withAudio) {
+        objects.push_back({{"name", "Audio"},
+                           {"components", {{{"class", "Assets.Scripts.Audio.AudioManager"}}}}});
+    }
     objects.push_back({{"name", "GameManager"},
                        {"components",
                         {{{"class", "Assets.Scripts.InfoLoadManager"},
@@ -206,6 +213,27 @@ TEST_F(GameManagerTest, CloudWithAsManyStarsIsAdoptedWithItsVolumes) {
     ASSERT_FALSE(fake->Commits().empty());
     EXPECT_EQ(*Read(fake->SlotNamed("save").Data), cloud);
     EXPECT_TRUE(h.Log().Contains("api game saved as True"));
+}
+
+TEST_F(GameManagerTest, AdoptedVolumesGoThroughTheAudioManager) {
+    SavedGame cloud = Progress(1, 1);
+    cloud.MusicValue = 0.25f;
+    cloud.SoundValue = 0.75f;
+    fake->SlotNamed("save").Data = Utils::RawSerializeEx(&cloud).Bytes;
+    std::vector<std::string> changes;
+    AudioManager::OnMusicVolumeChangedDelegate.Add(
+        [&](float v) { changes.push_back("music " + engine::ToText(v)); }, listener);
+    AudioManager::OnSoundVolumeChangedDelegate.Add(
+        [&](float v) { changes.push_back("sound " + engine::ToText(v)); }, listener);
+
+    h.LoadSceneFromString("Boot", BootScene(true, true).dump());
+    h.Step(10);
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"music 0.5", "sound 1", "music 0.25", "sound 0.75"}));
+    EXPECT_EQ(AudioManager::Instance->MusicVolume(), 0.25f);
+    EXPECT_EQ(AudioManager::Instance->SoundVolume(), 0.75f);
+    EXPECT_EQ(h.Prefs().GetFloat("MusicVolume", -1), 0.25f);
+    EXPECT_EQ(*Read(fake->SlotNamed("save").Data), cloud);
 }
 
 TEST_F(GameManagerTest, CloudWithFewerStarsGetsTheLocalRecord) {
