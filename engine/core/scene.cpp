@@ -340,9 +340,9 @@ GameObject* InstantiateDocument(const json& doc, std::string_view source,
 
 }  // namespace
 
-WaitUntil AsyncOperation::Wait() const {
-    const AsyncOperation* self = this;
-    return WaitUntil([self] { return self->IsDone(); });
+void AsyncOperation::Awaiter::await_suspend(Sequence::Handle h) const {
+    const AsyncOperation* self = op;
+    detail::WaitForCondition(h, [self] { return self->IsDone(); });
 }
 
 std::string SceneSystem::NormalizeName(std::string_view name) {

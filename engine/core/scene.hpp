@@ -23,7 +23,13 @@ class AsyncOperation {
     bool IsDone() const { return done_; }
     bool Failed() const { return failed_; }
     // co_await op->Wait() inside a sequence.
-    WaitUntil Wait() const;
+    struct Awaiter {
+        const AsyncOperation* op;
+        bool await_ready() const noexcept { return op->IsDone(); }
+        void await_suspend(Sequence::Handle h) const;
+        void await_resume() const noexcept {}
+    };
+    Awaiter Wait() const { return Awaiter{this}; }
 
   private:
     friend class SceneSystem;

@@ -218,12 +218,8 @@ void WaitSeconds::await_suspend(Sequence::Handle h) const {
 void WaitRealSeconds::await_suspend(Sequence::Handle h) const {
     Scheduler::Current().Wait(StateOf(h), WaitKind::RealSeconds, seconds);
 }
-void WaitUntil::await_suspend(Sequence::Handle h) {
+void detail::WaitForCondition(Sequence::Handle h, std::function<bool()> condition) {
     Scheduler::Current().Wait(StateOf(h), WaitKind::Condition, 0, std::move(condition));
-}
-void WaitWhile::await_suspend(Sequence::Handle h) {
-    auto c = std::move(condition);
-    Scheduler::Current().Wait(StateOf(h), WaitKind::Condition, 0, [c] { return !c(); });
 }
 void SequenceHandle::await_suspend(Sequence::Handle h) const {
     auto weak = s_;

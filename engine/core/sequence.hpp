@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Timed sequences: C++20 coroutines hosted by a script component.
@@ -205,18 +206,37 @@ struct WaitRealSeconds {
     void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
+namespace detail {
+void WaitForCondition(Sequence::Handle h, std::function<bool()> condition);
+}
+
+// Waits until (or while) a condition holds, checked once per frame from the next frame on.
+//
+// GCC 12 destroys a lambda written inside a co_await expression twice, so the condition's
+// closure must be trivially destructible: capture `this`, references and plain values, not
+// strings, containers or shared pointers (keep those in named locals and capture them by
+// reference).
+template <class F>
 struct WaitUntil {
-    std::function<bool()> condition;
-    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "capture only this, references and plain values in a wait condition");
+    F condition;
+    explicit WaitUntil(F f) : condition(f) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h);
+    void await_suspend(Sequence::Handle h) const { detail::WaitForCondition(h, condition); }
     void await_resume() const noexcept {}
 };
+template <class F>
 struct WaitWhile {
-    std::function<bool()> condition;
-    explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "capture only this, references and plain values in a wait condition");
+    F condition;
+    explicit WaitWhile(F f) : condition(f) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h);
+    void await_suspend(Sequence::Handle h) const {
+        F c = condition;
+        detail::WaitForCondition(h, [c] { return !c(); });
+    }
     void await_resume() const noexcept {}
 };
 
