@@ -12,6 +12,7 @@ class BoxCollider2D final : public Collider2D {
     BoxCollider2D() = default;
     Vector2 Size() const { return size_; }
     void SetSize(Vector2 size);
+    Bounds GetBounds() const override;
 
   protected:
     void BuildShapes(const Affine2D& toTarget, std::vector<ShapePiece2D>& out) const override;

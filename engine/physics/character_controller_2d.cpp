@@ -53,6 +53,9 @@ struct CharacterController2D::Frame {
     bool haveGround = false;
     RaycastHit2D ground;
     std::vector<RaycastHit2D> hits;
+    // The colliders around the move, gathered once for all its rays.
+    bool useRegion = false;
+    PhysicsWorld2D::RegionCandidates region;
 };
 
 CharacterController2D::CharacterController2D() : platformMask_(Layers::GetMask({"Map"})) {}
@@ -120,7 +123,8 @@ bool CharacterController2D::Cast(const Frame& f, Vector2 origin, Vector2 directi
     ray.oneWayMask = oneWayPlatformMask_;
     ray.oneWayAllowed = oneWay;
     ray.oneWayMinDistance = oneWayMinDistance;
-    return f.world->CastClosest(ray, hit);
+    return f.useRegion ? f.world->CastClosestIn(f.region, ray, hit)
+                       : f.world->CastClosest(ray, hit);
 }
 
 void CharacterController2D::Move(Vector3 deltaMovement) {
@@ -137,6 +141,20 @@ void CharacterController2D::Move(Vector3 deltaMovement) {
     ++depth_;
     state_ = CharacterCollisionState2D{.wasGroundedLastFrame = state_.below};
     f.delta = Vector2(deltaMovement.x, deltaMovement.y);
+    {
+        // Every ray of this move stays within this reach of the box.
+        float climb = std::fabs(f.delta.x) * std::tan(slopeLimit_ * kDeg2Rad);
+        float reach =
+            std::fabs(f.delta.x) + std::fabs(f.delta.y) + climb + f.skin + 4 * kRestGap + 0.01f;
+        PhysicsWorld2D::RayRequest filter;
+        filter.mask = platformMask_ | oneWayPlatformMask_;
+        filter.triggers = false;
+        filter.ignoreBody = body_.Get();
+        f.world->GatherRegion(Vector2(f.left - f.skin - reach, f.bottom - f.skin - reach),
+                              Vector2(f.right + f.skin + reach, f.top + f.skin + reach), filter,
+                              f.region);
+        f.useRegion = true;
+    }
     if (f.delta.x != 0) MoveHorizontally(f);
     MoveVertically(f);
     Finish(f, false);
@@ -273,9 +291,10 @@ void CharacterController2D::Finish(Frame& f, bool warp) {
     Transform* t = GetTransform();
     Vector3 from = t->Position();
     Vector3 to(from.x + f.delta.x, from.y + f.delta.y, from.z);
+    std::uint64_t before = Transform::ChangeCounter();
     t->SetPosition(to);
     if (Rigidbody2D* rb = body_.Get())
-        f.world->TeleportBody(rb, Vector2(to), rb->Rotation() * kDeg2Rad);
+        f.world->TeleportBody(rb, Vector2(to), rb->Rotation() * kDeg2Rad, before);
 
     if (warp) {
         velocity_ = Vector3::Zero();

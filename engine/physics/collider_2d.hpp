@@ -37,7 +37,7 @@ class Collider2D : public Component {
     void SetOffset(Vector2 offset);
 
     // World bounds of the geometry from the current transform (z: the object's z, no depth).
-    Bounds GetBounds() const;
+    virtual Bounds GetBounds() const;
     // The body this collider moves with, or null for static scenery.
     Rigidbody2D* AttachedRigidbody() const;
     int Layer() const;

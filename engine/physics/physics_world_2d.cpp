@@ -514,6 +514,17 @@ void PhysicsWorld2D::Forget(Collider2D* c) {
     c->world_ = nullptr;
 }
 
+void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle,
+                                  std::uint64_t counterBefore) {
+    // When that transform's move was the only change since the last sync and nothing hangs
+    // below it, the world stays in sync: the next query need not look at every transform.
+    bool onlyThisMoved = counterBefore != 0 && counterBefore == syncedCounter_ &&
+                         Transform::ChangeCounter() == counterBefore + 1 &&
+                         rb->GetTransform()->ChildCount() == 0;
+    TeleportBody(rb, position, angle);
+    if (onlyThisMoved) syncedCounter_ = Transform::ChangeCounter();
+}
+
 void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle) {
     if (rb->body_ == nullptr) return;
     rb->body_->SetTransform(ToB2(position), angle);
@@ -828,11 +839,11 @@ struct RayFilter {
     const PhysicsWorld2D::RayRequest* ray;
     const b2Body* ignore;
     bool Accepts(const b2Fixture* f) const {
-        Collider2D* c = ColliderOf(f);
-        if (c == nullptr || !c->IsAlive() || !c->IsActiveAndEnabled()) return false;
-        if (!ray->triggers && f->IsSensor()) return false;
         if (ignore != nullptr && f->GetBody() == ignore) return false;
-        return ray->mask.Contains(c->Layer());
+        if (!ray->triggers && f->IsSensor()) return false;
+        Collider2D* c = ColliderOf(f);
+        return c != nullptr && ray->mask.Contains(c->Layer()) && c->IsAlive() &&
+               c->IsActiveAndEnabled();
     }
 };
 
@@ -853,6 +864,29 @@ PreparedRay Prepare(const PhysicsWorld2D::RayRequest& r) {
     p.pointOnly = p.dir.SqrMagnitude() == 0 || p.length <= kInsideStep;
     return p;
 }
+
+// Whether a piece is hit by the ray before `input.maxFraction`, by the rules of the request.
+struct RayTester {
+    RayFilter filter;
+    PreparedRay ray;
+    bool Test(const b2Fixture* f, int child, const b2RayCastInput& input, Collider2D*& collider,
+              float& fraction, Vector2& normal) const {
+        if (!filter.Accepts(f)) return false;
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, input, child)) return false;
+        Collider2D* c = ColliderOf(f);
+        const PhysicsWorld2D::RayRequest& r = *filter.ray;
+        if (r.oneWayMask.Contains(c->Layer()) &&
+            (!r.oneWayAllowed || out.fraction * ray.length < r.oneWayMinDistance))
+            return false;
+        Vector2 point = ray.origin + ray.dir * (out.fraction * ray.length);
+        if (c->IsInternalFace(point, FromB2(out.normal))) return false;
+        collider = c;
+        fraction = out.fraction;
+        normal = FromB2(out.normal);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -916,32 +950,25 @@ bool PhysicsWorld2D::CastClosest(const RayRequest& ray, RaycastHit2D& hit) {
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
     struct Cast {
         const b2BroadPhase* bp;
-        RayFilter filter;
-        PreparedRay ray;
+        RayTester tester;
         Collider2D* best = nullptr;
         float fraction = 1;
         Vector2 normal;
         float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
             auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            const b2Fixture* f = proxy->fixture;
-            if (!filter.Accepts(f)) return input.maxFraction;
-            b2RayCastOutput out;
-            if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
-            Collider2D* c = ColliderOf(f);
-            if (filter.ray->oneWayMask.Contains(c->Layer()) &&
-                (!filter.ray->oneWayAllowed ||
-                 out.fraction * ray.length < filter.ray->oneWayMinDistance))
+            Collider2D* c;
+            float f;
+            Vector2 n;
+            if (!tester.Test(proxy->fixture, proxy->childIndex, input, c, f, n))
                 return input.maxFraction;
-            Vector2 point = ray.origin + ray.dir * (out.fraction * ray.length);
-            if (c->IsInternalFace(point, FromB2(out.normal))) return input.maxFraction;
             best = c;
-            fraction = out.fraction;
-            normal = FromB2(out.normal);
-            return out.fraction;
+            fraction = f;
+            normal = n;
+            return f;
         }
     };
     const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
-    Cast cast{&bp, RayFilter{&ray, ignore}, p, nullptr, 1, {}};
+    Cast cast{&bp, RayTester{RayFilter{&ray, ignore}, p}, nullptr, 1, {}};
     b2RayCastInput input;
     input.p1 = ToB2(p.origin);
     input.p2 = ToB2(p.origin + p.dir * p.length);
@@ -983,35 +1010,28 @@ void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& h
     };
     struct Cast {
         const b2BroadPhase* bp;
-        RayFilter filter;
-        PreparedRay ray;
+        RayTester tester;
         const std::vector<Collider2D*>* skip;
         std::vector<Found> found;
         float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
             auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            const b2Fixture* f = proxy->fixture;
-            if (!filter.Accepts(f)) return input.maxFraction;
-            Collider2D* c = ColliderOf(f);
-            if (std::find(skip->begin(), skip->end(), c) != skip->end()) return input.maxFraction;
-            b2RayCastOutput out;
-            if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
-            if (filter.ray->oneWayMask.Contains(c->Layer()) &&
-                (!filter.ray->oneWayAllowed ||
-                 out.fraction * ray.length < filter.ray->oneWayMinDistance))
+            Collider2D* c;
+            float f;
+            Vector2 n;
+            if (!tester.Test(proxy->fixture, proxy->childIndex, input, c, f, n))
                 return input.maxFraction;
-            Vector2 point = ray.origin + ray.dir * (out.fraction * ray.length);
-            if (c->IsInternalFace(point, FromB2(out.normal))) return input.maxFraction;
+            if (std::find(skip->begin(), skip->end(), c) != skip->end()) return input.maxFraction;
             for (Found& e : found) {
                 if (e.collider != c) continue;
-                if (out.fraction < e.fraction) e = {c, out.fraction, FromB2(out.normal)};
+                if (f < e.fraction) e = {c, f, n};
                 return input.maxFraction;
             }
-            found.push_back({c, out.fraction, FromB2(out.normal)});
+            found.push_back({c, f, n});
             return input.maxFraction;
         }
     };
     const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
-    Cast cast{&bp, RayFilter{&ray, ignore}, p, &inside, {}};
+    Cast cast{&bp, RayTester{RayFilter{&ray, ignore}, p}, &inside, {}};
     b2RayCastInput input;
     input.p1 = ToB2(p.origin);
     input.p2 = ToB2(p.origin + p.dir * p.length);
@@ -1028,6 +1048,62 @@ void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& h
         h.normal = e.normal;
         hits.push_back(std::move(h));
     }
+}
+
+void PhysicsWorld2D::GatherRegion(Vector2 lo, Vector2 hi, const RayRequest& filter,
+                                  RegionCandidates& out) {
+    out.pieces.clear();
+    SyncTransforms();
+    if (!geometry2d::IsFinite(lo) || !geometry2d::IsFinite(hi)) return;
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    struct Query {
+        const b2BroadPhase* bp;
+        RayFilter filter;
+        RegionCandidates* out;
+        bool QueryCallback(int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            if (filter.Accepts(proxy->fixture))
+                out->pieces.emplace_back(proxy->fixture, proxy->childIndex);
+            return true;
+        }
+    };
+    const b2Body* ignore = filter.ignoreBody != nullptr ? filter.ignoreBody->body_ : nullptr;
+    Query q{&bp, RayFilter{&filter, ignore}, &out};
+    b2AABB box;
+    box.lowerBound = ToB2(lo);
+    box.upperBound = ToB2(hi);
+    bp.Query(&q, box);
+}
+
+bool PhysicsWorld2D::CastClosestIn(const RegionCandidates& region, const RayRequest& ray,
+                                   RaycastHit2D& hit) {
+    hit = RaycastHit2D{};
+    PreparedRay p = Prepare(ray);
+    if (p.pointOnly || !geometry2d::IsFinite(ray.origin)) return false;
+    RayTester tester{RayFilter{&ray, ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr},
+                     p};
+    b2RayCastInput input;
+    input.p1 = ToB2(p.origin);
+    input.p2 = ToB2(p.origin + p.dir * p.length);
+    input.maxFraction = 1;
+    Collider2D* best = nullptr;
+    Vector2 normal;
+    for (auto [f, child] : region.pieces) {
+        Collider2D* c;
+        float fraction;
+        Vector2 n;
+        if (!tester.Test(f, child, input, c, fraction, n)) continue;
+        best = c;
+        normal = n;
+        input.maxFraction = fraction;
+    }
+    if (best == nullptr) return false;
+    hit.collider = best;
+    hit.distance = input.maxFraction * p.length;
+    hit.fraction = input.maxFraction;
+    hit.point = p.origin + p.dir * hit.distance;
+    hit.normal = normal;
+    return true;
 }
 
 void PhysicsWorld2D::Overlap(const ShapePiece2D& piece, const ContactFilter2D& filter,

@@ -88,6 +88,16 @@ class PhysicsWorld2D final : public EngineModule {
     bool CastClosest(const RayRequest& ray, RaycastHit2D& hit);
     void CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& hits);
 
+    // Many short rays in one place (a character controller's move): the pieces in the region
+    // that pass the request's filter (mask, triggers, ignored body) are gathered once, then each
+    // ray is tested against them only. Rays must stay inside the region; they never see
+    // colliders they start inside.
+    struct RegionCandidates {
+        std::vector<std::pair<const b2Fixture*, int>> pieces;
+    };
+    void GatherRegion(Vector2 lo, Vector2 hi, const RayRequest& filter, RegionCandidates& out);
+    bool CastClosestIn(const RegionCandidates& region, const RayRequest& ray, RaycastHit2D& hit);
+
     // Colliders whose geometry overlaps the shape (world space), each once, in the order found,
     // until `visit` returns false. `exclude` and its body's colliders are passed over.
     void Overlap(const ShapePiece2D& shape, const ContactFilter2D& filter,
@@ -109,6 +119,10 @@ class PhysicsWorld2D final : public EngineModule {
 
     // Moves a registered body and its transform's record to a new pose at once (radians).
     void TeleportBody(Rigidbody2D* body, Vector2 position, float angle);
+    // The same after its transform was set, `counterBefore` being Transform::ChangeCounter()
+    // just before that.
+    void TeleportBody(Rigidbody2D* body, Vector2 position, float angle,
+                      std::uint64_t counterBefore);
 
   private:
     friend class Collider2D;
