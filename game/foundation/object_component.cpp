@@ -23,7 +23,7 @@ void FieldValues::Set(std::string_view name, engine::Value value) {
         *existing = std::move(value);
         return;
     }
-    entries_.push_back({KeptName(name), std::move(value), nullptr});
+    entries_.emplace_back(KeptName(name), std::move(value), nullptr);
 }
 
 bool FieldValues::Remove(std::string_view name) {

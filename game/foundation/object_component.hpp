@@ -17,6 +17,8 @@ namespace game {
 class FieldValues {
   public:
     struct Entry {
+        Entry(std::string_view n, engine::Value&& v, const engine::FieldInfo* f)
+            : name(n), value(std::move(v)), field(f) {}
         std::string_view name;
         engine::Value value;
         // The registered field that Append added; null for names added by Set.
@@ -27,7 +29,7 @@ class FieldValues {
     void Set(std::string_view name, engine::Value value);
     // Adds a registered field that the caller knows to be new here (the fields of one class).
     void Append(const engine::FieldInfo& field, engine::Value value) {
-        entries_.push_back({field.name, std::move(value), &field});
+        entries_.emplace_back(field.name, std::move(value), &field);
     }
     bool Remove(std::string_view name);
     // Null when there is no field of that name.

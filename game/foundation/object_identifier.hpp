@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/registry.hpp"
@@ -16,6 +17,12 @@ class ObjectIdentifier : public engine::ScriptComponent {
     std::string id;            // empty until the first snapshot gives it one
     std::string idParent;
     bool dontSave = false;  // keeps the object out of snapshots
+
+    void Awake() override;
+
+    // Every live identifier of the running engine that has come alive, in that order (objects
+    // switched off included).
+    static std::vector<ObjectIdentifier*> All();
 
     // A new random id (36 characters, lowercase hex 8-4-4-4-12), then CheckForRelatives().
     void SetID();

@@ -111,12 +111,12 @@ void SaveLoadMenu::SaveGame(bool additional) {
     auto save = engine::Shared<game::SaveGame>::Make();
 
     // Handles: an "OnSerialize" receiver may destroy another collected object.
-    const std::vector<ObjectIdentifier*> identifiers =
-        engine::FindObjectsOfType<ObjectIdentifier>();
+    const std::vector<ObjectIdentifier*> identifiers = ObjectIdentifier::All();
     std::vector<engine::Handle<engine::GameObject>> objects;
     objects.reserve(identifiers.size());
     for (ObjectIdentifier* identifier : identifiers) {
-        if (identifier->dontSave) continue;
+        // Objects switched off, directly or through a parent, are not seen.
+        if (!identifier->GetGameObject()->ActiveInHierarchy() || identifier->dontSave) continue;
         if (identifier->id.empty()) identifier->SetID();
         objects.emplace_back(identifier->GetGameObject());
     }

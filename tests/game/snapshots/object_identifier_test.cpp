@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -92,6 +93,29 @@ TEST_F(ObjectIdentifierTest, ASnapshotSkipsDontSaveObjectsAndGivesTheOthersIds) 
     EXPECT_EQ(so.id, kept->id);
     EXPECT_TRUE(IsGuidText(kept->id));
     EXPECT_TRUE(skipped->id.empty());
+}
+
+TEST_F(ObjectIdentifierTest, ASnapshotSeesOnlyObjectsActiveInTheSceneAtThatMoment) {
+    GameObject* parent = h.Create("Parent");
+    GameObject* late = h.Create("Late");
+    late->SetActive(false);  // never awake before the first snapshot
+    late->AddComponent<ObjectIdentifier>();
+    ObjectIdentifier* child = Identified("Child", parent);
+    ObjectIdentifier* gone = Identified("Gone");
+    auto* menu = h.Create("Menu")->AddComponent<game::SaveLoadMenu>();
+    auto names = [&] {
+        menu->SaveGame(false);
+        std::vector<std::string> out;
+        for (auto& so : menu->MainSaveGame()->sceneObjects) out.push_back(so.name);
+        return out;
+    };
+
+    engine::Destroy(gone->GetGameObject());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Child"}));
+    late->SetActive(true);
+    parent->SetActive(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Late"}));
+    EXPECT_FALSE(child->id.empty());  // kept from the first snapshot
 }
 
 TEST_F(ObjectIdentifierTest, ASnapshotRecordsTheParentsIdentifier) {
