@@ -165,6 +165,7 @@ struct ClassInfo {
     bool serializableMark = false;
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::shared_ptr<void>()> createRecord;
+    std::function<std::shared_ptr<Object>()> createObject;  // data assets
 
     struct FieldEntry {
         const FieldInfo* info;
@@ -928,6 +929,10 @@ bool Registry::Register(const char* fullName, const char* baseName, bool record)
         } else if constexpr (!std::is_base_of_v<Object, T>) {
             info->createRecord = [] {
                 return std::static_pointer_cast<void>(std::make_shared<T>());
+            };
+        } else {
+            info->createObject = [] {
+                return std::static_pointer_cast<Object>(std::make_shared<T>());
             };
         }
     }

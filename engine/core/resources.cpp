@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/log.hpp"
+#include "engine/core/object.hpp"
 
 namespace engine {
 
@@ -61,6 +62,16 @@ std::shared_ptr<const Template> ResourceSystem::LoadTemplate(std::string_view pa
 
 void ResourceSystem::UnloadUnusedAssets() {
     std::erase_if(templates_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    std::erase_if(dataAssets_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+std::shared_ptr<Object> ResourceSystem::FindDataAsset(const std::string& path) const {
+    auto it = dataAssets_.find(path);
+    return it == dataAssets_.end() ? nullptr : it->second;
+}
+
+void ResourceSystem::KeepDataAsset(const std::string& path, std::shared_ptr<Object> asset) {
+    dataAssets_[path] = std::move(asset);
 }
 
 void ResourceSystem::AddText(std::string path, std::string text) {

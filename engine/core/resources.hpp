@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Object;
+
 // A parsed object tree in the scene format, loaded once and shared by its instances.
 struct Template {
     std::string path;
@@ -28,9 +30,16 @@ class ResourceSystem {
     std::optional<std::string> LoadText(std::string_view path);
     // A template by path, parsed once and cached; null when missing or malformed (logged).
     std::shared_ptr<const Template> LoadTemplate(std::string_view path);
-    // Frees cached templates that nothing refers to.
+    // Frees cached templates and data assets that nothing refers to.
     void UnloadUnusedAssets();
     std::size_t CachedTemplateCount() const { return templates_.size(); }
+
+    // Data assets by path, created once per run (see data_asset.hpp).
+    std::shared_ptr<Object> FindDataAsset(const std::string& path) const;
+    void KeepDataAsset(const std::string& path, std::shared_ptr<Object> asset);
+    const std::unordered_map<std::string, std::shared_ptr<Object>>& DataAssets() const {
+        return dataAssets_;
+    }
 
     void AddText(std::string path, std::string text);
     void AddScene(std::string name, std::string json);
@@ -45,6 +54,7 @@ class ResourceSystem {
     std::unordered_map<std::string, std::string> texts_;
     std::unordered_map<std::string, std::string> scenes_;
     std::unordered_map<std::string, std::shared_ptr<const Template>> templates_;
+    std::unordered_map<std::string, std::shared_ptr<Object>> dataAssets_;
 };
 
 // A resource path is relative and stays inside the assets: no "..", no leading "/".

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/data_asset.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/testing/harness.hpp"
@@ -226,6 +227,59 @@ TEST(RegistryTest, JsonRecordsReadMembersByNameAndIgnoreUnknownOnes) {
     EXPECT_FALSE(engine::ReadJsonRecord("{\"Language\": ", bad, "Localizations/English"));
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(log.Lines()[0], "Malformed JSON record in Localizations/English");
+}
+
+}  // namespace
+
+namespace {
+
+class Rule : public engine::DataAsset {
+    ENGINE_CLASS(Rule)
+  public:
+    int Threshold = 1;
+    std::string Key;
+};
+ENGINE_REGISTER(Rule, "Tests.Rule", "Engine.DataAsset");
+void Rule::Reflect(engine::ClassBuilder<Rule>& c) {
+    c.Field("Threshold", &Rule::Threshold);
+    c.Field("Key", &Rule::Key);
+}
+
+class RuleHolder : public engine::ScriptComponent {
+    ENGINE_CLASS(RuleHolder)
+  public:
+    engine::List<engine::AssetRef<Rule>> Rules;
+};
+ENGINE_REGISTER(RuleHolder, "Tests.RuleHolder", engine::kScriptComponentClassName);
+void RuleHolder::Reflect(engine::ClassBuilder<RuleHolder>& c) {
+    c.Field("Rules", &RuleHolder::Rules);
+}
+
+TEST(DataAssetTest, AssetsNamedBySceneFieldsAreCreatedOncePerRunAndFoundByClass) {
+    Harness h;
+    h.AddResource("Facts/Died",
+                  R"({"class": "Tests.Rule", "fields": {"Threshold": 3, "Key": "NumberDied"}})");
+    h.AddResource("Facts/Won", R"({"class": "Tests.Rule", "fields": {"Key": "FinishedSome"}})");
+    h.AddResource("Facts/Bogus", R"({"class": "Tests.RuleHolder"})");
+    h.LoadSceneFromString("Level", R"({"objects": [{"name": "Manager", "components": [
+        {"class": "Tests.RuleHolder", "fields": {"Rules": ["Facts/Died", "Facts/Won"]}}]}]})");
+    h.AddScene("Again", R"({"objects": [{"name": "Manager", "components": [
+        {"class": "Tests.RuleHolder", "fields": {"Rules": ["Facts/Died"]}}]}]})");
+    auto* holder = engine::GameObject::Find("Manager")->GetComponent<RuleHolder>();
+    ASSERT_EQ(holder->Rules.Count(), 2);
+    EXPECT_EQ(holder->Rules[0]->Threshold, 3);
+    EXPECT_EQ(holder->Rules[1]->Key, "FinishedSome");
+    Rule* died = holder->Rules[0].Get();
+    h.GetEngine().Scenes().LoadSceneNow("Again");
+    auto* again = engine::GameObject::Find("Manager")->GetComponent<RuleHolder>();
+    EXPECT_EQ(again->Rules[0].Get(), died);  // one instance per run
+    EXPECT_EQ(engine::FindDataAsset<Rule>(), died);
+    died->Retire();  // what destroying a rule means: gone for look-ups, memory kept while held
+    EXPECT_EQ(engine::FindDataAsset<Rule>()->Key, "FinishedSome");
+    EXPECT_EQ(again->Rules[0]->Key, "NumberDied");
+    EXPECT_EQ(engine::LoadDataAsset("Facts/Bogus"), nullptr);
+    EXPECT_EQ(engine::LoadDataAsset("Facts/Missing"), nullptr);
+    EXPECT_EQ(h.Log().Entries().size(), 2u);
 }
 
 }  // namespace
