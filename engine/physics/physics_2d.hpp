@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/core/ray.hpp"
 #include "engine/physics/contact_filter_2d.hpp"
 #include "engine/physics/raycast_hit_2d.hpp"
 
@@ -41,6 +42,10 @@ struct Physics2D {
     static RaycastHit2D GetRayIntersection(Vector3 origin, Vector3 direction,
                                            float distance = kInfinity,
                                            LayerMask mask = LayerMask::All());
+    static RaycastHit2D GetRayIntersection(const Ray& ray, float distance = kInfinity,
+                                           LayerMask mask = LayerMask::All()) {
+        return GetRayIntersection(ray.origin, ray.direction, distance, mask);
+    }
 
     // Overlaps: the first collider found, or all of them (each once). The NonAlloc forms fill
     // `results` up to its size and return how many they wrote.

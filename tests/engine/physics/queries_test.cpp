@@ -208,6 +208,11 @@ TEST_F(QueriesTest, TapRaysBecomePointQueriesOnThePlane) {
             .collider.Get(),
         Of(lever));
     EXPECT_FALSE(Physics2D::GetRayIntersection({4, 3, -10}, {0, 0, 1}, Physics2D::kInfinity, mask));
+    // A perspective ray crosses the plane z = 0 at the lever.
+    engine::Ray slanted({0.2f, 1.1f, -10}, {0.2f, 0.2f, 1});
+    EXPECT_EQ(Physics2D::GetRayIntersection(slanted, Physics2D::kInfinity, mask).collider.Get(),
+              Of(lever));
+    EXPECT_FALSE(Physics2D::GetRayIntersection(slanted, 5, mask));  // the plane is beyond reach
     EXPECT_FALSE(Physics2D::GetRayIntersection({2, 3, -10}, {1, 0, 0}, Physics2D::kInfinity, mask));
 }
 
