@@ -39,6 +39,16 @@ Affine2D Affine2D::Compose(const Affine2D& outer, const Affine2D& inner) {
     return {outer.Apply(inner.origin), outer.ApplyVector(inner.ex), outer.ApplyVector(inner.ey)};
 }
 
+Affine2D Affine2D::Inverse() const {
+    float det = ex.x * ey.y - ey.x * ex.y;
+    if (det == 0 || !std::isfinite(det)) return {{0, 0}, {0, 0}, {0, 0}};
+    Affine2D inv;
+    inv.ex = {ey.y / det, -ex.y / det};
+    inv.ey = {-ey.x / det, ex.x / det};
+    inv.origin = -inv.ApplyVector(origin);
+    return inv;
+}
+
 namespace geometry2d {
 namespace {
 

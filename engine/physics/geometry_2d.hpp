@@ -25,6 +25,8 @@ struct Affine2D {
     // The map taking world points into a rigid frame (position, angle in radians).
     static Affine2D InverseOfRigid(Vector2 position, float angle);
     static Affine2D Compose(const Affine2D& outer, const Affine2D& inner);
+    // The inverse map; a degenerate map (zero scale) gives the zero map.
+    Affine2D Inverse() const;
 };
 
 // One piece of collision geometry: a convex polygon of 3 to 8 points (counter-clockwise), a

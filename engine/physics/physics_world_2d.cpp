@@ -886,6 +886,25 @@ struct RayTester {
         normal = FromB2(out.normal);
         return true;
     }
+    // Whether the piece's collider covers the probe point by the margin (its fat box holding
+    // the point is the caller's first check). Colliders that answer for all their pieces are
+    // asked once.
+    Collider2D* Covers(const b2FixtureProxy* proxy, Vector2 probe, float margin,
+                       std::vector<const Collider2D*>& decided) const {
+        const b2AABB& box = proxy->aabb;
+        if (probe.x < box.lowerBound.x || probe.y < box.lowerBound.y ||
+            probe.x > box.upperBound.x || probe.y > box.upperBound.y)
+            return nullptr;
+        const b2Fixture* f = proxy->fixture;
+        if (!filter.Accepts(f)) return nullptr;
+        Collider2D* c = ColliderOf(f);
+        if (filter.ray->oneWayMask.Contains(c->Layer())) return nullptr;  // never from inside
+        if (std::find(decided.begin(), decided.end(), c) != decided.end()) return nullptr;
+        int covers = c->CoversPoint(probe, margin);
+        bool inside = covers >= 0 ? covers == 1 : ShapeCovers(f, probe, margin);
+        if (covers >= 0 || inside) decided.push_back(c);
+        return inside ? c : nullptr;
+    }
 };
 
 }  // namespace
@@ -935,27 +954,36 @@ bool PhysicsWorld2D::CastClosest(const RayRequest& ray, RaycastHit2D& hit) {
     if (!geometry2d::IsFinite(ray.origin) || !geometry2d::IsFinite(ray.direction)) return false;
     SyncTransforms();
     PreparedRay p = Prepare(ray);
-    if (ray.startInside || p.pointOnly) {
-        Vector2 probe = p.pointOnly ? p.origin : p.origin + p.dir * kInsideStep;
-        if (Collider2D* c =
-                FirstCovering(probe, p.pointOnly ? 0.0f : kInsideMargin, ray, nullptr)) {
-            hit.collider = c;
-            hit.point = p.origin;
-            hit.normal = -p.dir;
-            return true;
-        }
+    if (p.pointOnly) {
+        Collider2D* c = FirstCovering(p.origin, 0.0f, ray, nullptr);
+        if (c == nullptr) return false;
+        hit.collider = c;
+        hit.point = p.origin;
+        hit.normal = -p.dir;
+        return true;
     }
-    if (p.pointOnly) return false;
 
+    // One pass over the tree: a piece whose collider covers the start ends it at fraction 0
+    // (every piece holding the start overlaps the ray, however short the ray has become).
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
     struct Cast {
         const b2BroadPhase* bp;
         RayTester tester;
+        bool checkInside;
+        Vector2 probe;
+        std::vector<const Collider2D*> decided;
+        Collider2D* inside = nullptr;
         Collider2D* best = nullptr;
         float fraction = 1;
         Vector2 normal;
         float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
             auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            if (checkInside) {
+                if (Collider2D* c = tester.Covers(proxy, probe, kInsideMargin, decided)) {
+                    inside = c;
+                    return 0;
+                }
+            }
             Collider2D* c;
             float f;
             Vector2 n;
@@ -968,12 +996,26 @@ bool PhysicsWorld2D::CastClosest(const RayRequest& ray, RaycastHit2D& hit) {
         }
     };
     const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
-    Cast cast{&bp, RayTester{RayFilter{&ray, ignore}, p}, nullptr, 1, {}};
+    Cast cast{&bp,
+              RayTester{RayFilter{&ray, ignore}, p},
+              ray.startInside,
+              p.origin + p.dir * kInsideStep,
+              {},
+              nullptr,
+              nullptr,
+              1,
+              {}};
     b2RayCastInput input;
     input.p1 = ToB2(p.origin);
     input.p2 = ToB2(p.origin + p.dir * p.length);
     input.maxFraction = 1;
     bp.RayCast(&cast, input);
+    if (cast.inside != nullptr) {
+        hit.collider = cast.inside;
+        hit.point = p.origin;
+        hit.normal = -p.dir;
+        return true;
+    }
     if (cast.best == nullptr) return false;
     hit.collider = cast.best;
     hit.distance = cast.fraction * p.length;
@@ -989,18 +1031,20 @@ void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& h
     SyncTransforms();
     PreparedRay p = Prepare(ray);
     std::vector<Collider2D*> inside;
-    if (ray.startInside || p.pointOnly) {
-        Vector2 probe = p.pointOnly ? p.origin : p.origin + p.dir * kInsideStep;
-        FirstCovering(probe, p.pointOnly ? 0.0f : kInsideMargin, ray, &inside);
+    auto addInside = [&] {
+        for (Collider2D* c : inside) {
+            RaycastHit2D h;
+            h.collider = c;
+            h.point = p.origin;
+            h.normal = -p.dir;
+            hits.push_back(std::move(h));
+        }
+    };
+    if (p.pointOnly) {
+        FirstCovering(p.origin, 0.0f, ray, &inside);
+        addInside();
+        return;
     }
-    for (Collider2D* c : inside) {
-        RaycastHit2D h;
-        h.collider = c;
-        h.point = p.origin;
-        h.normal = -p.dir;
-        hits.push_back(std::move(h));
-    }
-    if (p.pointOnly) return;
 
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
     struct Found {
@@ -1011,16 +1055,24 @@ void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& h
     struct Cast {
         const b2BroadPhase* bp;
         RayTester tester;
-        const std::vector<Collider2D*>* skip;
+        bool checkInside;
+        Vector2 probe;
+        std::vector<const Collider2D*> decided;
+        std::vector<Collider2D*>* inside;
         std::vector<Found> found;
         float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
             auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            if (checkInside) {
+                if (Collider2D* c = tester.Covers(proxy, probe, kInsideMargin, decided)) {
+                    inside->push_back(c);
+                    return input.maxFraction;
+                }
+            }
             Collider2D* c;
             float f;
             Vector2 n;
             if (!tester.Test(proxy->fixture, proxy->childIndex, input, c, f, n))
                 return input.maxFraction;
-            if (std::find(skip->begin(), skip->end(), c) != skip->end()) return input.maxFraction;
             for (Found& e : found) {
                 if (e.collider != c) continue;
                 if (f < e.fraction) e = {c, f, n};
@@ -1031,12 +1083,23 @@ void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& h
         }
     };
     const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
-    Cast cast{&bp, RayTester{RayFilter{&ray, ignore}, p}, &inside, {}};
+    Cast cast{&bp,
+              RayTester{RayFilter{&ray, ignore}, p},
+              ray.startInside,
+              p.origin + p.dir * kInsideStep,
+              {},
+              &inside,
+              {}};
     b2RayCastInput input;
     input.p1 = ToB2(p.origin);
     input.p2 = ToB2(p.origin + p.dir * p.length);
     input.maxFraction = 1;
     bp.RayCast(&cast, input);
+    addInside();
+    // A collider the ray starts in is reported once, at the start.
+    std::erase_if(cast.found, [&](const Found& e) {
+        return std::find(inside.begin(), inside.end(), e.collider) != inside.end();
+    });
     std::stable_sort(cast.found.begin(), cast.found.end(),
                      [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
     for (const Found& e : cast.found) {

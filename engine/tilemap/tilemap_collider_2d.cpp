@@ -49,9 +49,18 @@ bool TilemapCollider2D::SolidAtLocal(float x, float y) const {
     return IsSolid(static_cast<int>(cx), static_cast<int>(cy));
 }
 
+const Affine2D& TilemapCollider2D::WorldToLocal() const {
+    std::uint64_t stamp = GetTransform()->HierarchyChangeStamp();
+    if (stamp != worldToLocalStamp_) {
+        worldToLocal_ = Affine2D::Of(*GetTransform()).Inverse();
+        worldToLocalStamp_ = stamp;
+    }
+    return worldToLocal_;
+}
+
 int TilemapCollider2D::CoversPoint(Vector2 world, float margin) const {
     if (margin <= 0) return -1;  // edges count: the pieces answer exactly
-    Vector3 p = GetTransform()->InverseTransformPoint(Vector3(world.x, world.y, 0));
+    Vector2 p = WorldToLocal().Apply(world);
     // Inside by the margin: the little square around the point lies in solid cells.
     for (float dx : {-margin, margin})
         for (float dy : {-margin, margin})
@@ -60,9 +69,8 @@ int TilemapCollider2D::CoversPoint(Vector2 world, float margin) const {
 }
 
 bool TilemapCollider2D::IsInternalFace(Vector2 worldPoint, Vector2 worldNormal) const {
-    const Transform* t = GetTransform();
     float step = 0.001f * std::min(cellSize_.x, cellSize_.y);
-    Vector3 out = t->InverseTransformPoint(Vector3(worldPoint + worldNormal.Normalized() * step));
+    Vector2 out = WorldToLocal().Apply(worldPoint + worldNormal.Normalized() * step);
     return SolidAtLocal(out.x, out.y);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/physics/collider_2d.hpp"
@@ -31,12 +32,16 @@ class TilemapCollider2D final : public Collider2D {
 
   private:
     bool SolidAtLocal(float x, float y) const;
+    // World to the object's local space, kept until the transform changes.
+    const Affine2D& WorldToLocal() const;
 
     std::vector<bool> solid_;
     int width_ = 0;
     int height_ = 0;
     Vector2 cellSize_{1, 1};
     std::vector<CellRect> rects_;
+    mutable Affine2D worldToLocal_;
+    mutable std::uint64_t worldToLocalStamp_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine
