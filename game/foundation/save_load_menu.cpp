@@ -71,18 +71,16 @@ const std::vector<const engine::FieldInfo*>& SavedFieldsOf(const engine::ClassIn
     return it->second;
 }
 
-// The hero and the HUD of the level. Neither class is part of this build yet, so a level has
-// neither: the steps that use them are skipped with one line each, as in a scene without them.
-bool HeroPresent(std::string_view step) {
+// The hero and the HUD of the level are not part of this build yet, so a level has neither:
+// the steps that use them are skipped with one line each, as in a scene without them.
+void SkipHeroStep(std::string_view step) {
     engine::Log::Error("SaveLoadMenu." + std::string(step) +
                        ": there is no hero in the scene; its part is skipped");
-    return false;
 }
 
-bool HudPresent(std::string_view step) {
+void SkipHudStep(std::string_view step) {
     engine::Log::Error("SaveLoadMenu." + std::string(step) +
                        ": there is no HUD in the scene; its part is skipped");
-    return false;
 }
 
 }  // namespace
@@ -106,7 +104,7 @@ engine::Sequence SaveLoadMenu::StartSave() {
 void SaveLoadMenu::SaveGame(bool additional) {
     Lives = 2;
     HitPoints = 1;
-    HeroPresent("SaveGame");
+    SkipHeroStep("SaveGame");  // the hero's hit points and lives, and its indicators
 
     auto save = engine::Shared<game::SaveGame>::Make();
 
@@ -129,6 +127,7 @@ void SaveLoadMenu::SaveGame(bool additional) {
 
     if (additional) {
         AdditionalSaveGame = std::move(save);
+        // Lives would take the hero's lives here (its step was skipped above).
         HitPoints = 1;
     } else {
         _saveGame = std::move(save);
@@ -187,7 +186,7 @@ ObjectComponent SaveLoadMenu::PackComponent(engine::Component* component) {
 void SaveLoadMenu::LoadGame(bool additional) {
     engine::Shared<game::SaveGame> save = _saveGame;
     if (additional) {
-        HeroPresent("LoadGame");
+        SkipHeroStep("LoadGame");  // the hero's lives and hit points from the snapshot
         save = AdditionalSaveGame;
     }
     if (!save) return;
@@ -281,8 +280,11 @@ void SaveLoadMenu::UnpackComponents(engine::GameObject* object, SceneObject& so)
 }
 
 void SaveLoadMenu::ClearScene() {
-    HeroPresent("ClearScene");
-    HudPresent("ClearScene");
+    // The hero back at its start position, its leg constraints at its height, its idle
+    // transition and one physics step of its skeletal animation; then the HUD's hit points and
+    // souls.
+    SkipHeroStep("ClearScene");
+    SkipHudStep("ClearScene");
 }
 
 void SaveLoadMenu::AddObjectForSave(engine::GameObject* object) {
