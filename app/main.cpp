@@ -16,6 +16,7 @@
 #include "engine/platform/app_runner.hpp"
 #include "engine/prefs/file_preference_store.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "engine/services/local_game_services.hpp"
 
 namespace {
 
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
     engine::Engine engine(engine::Engine::Options{assets});
     engine::Prefs::SetStore(
         std::make_shared<engine::FilePreferenceStore>(engine::DefaultPreferencesPath()));
+    // The cloud slot and achievements are kept on this machine, beside the preferences.
+    engine::GameServices::Install(
+        std::make_shared<engine::LocalGameServices>(engine::LocalGameServices::DefaultDirectory()));
 
     engine::AppRunner runner;
     std::string why;
@@ -96,6 +100,8 @@ int main(int argc, char** argv) {
                              "/scenes; starting empty");
     }
     runner.Run();
+    engine::Log::Info("Stopped in scene \"" + engine.Scenes().ActiveSceneName() + "\" after " +
+                      std::to_string(engine.GetClock().frameCount) + " frames");
 
     // Application-quit callbacks, then the preferences are written once more.
     engine.Shutdown();

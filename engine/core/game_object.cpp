@@ -85,6 +85,7 @@ Component* GameObject::GetComponent(std::string_view className) const {
 
 std::vector<Component*> GameObject::Components() const {
     std::vector<Component*> out;
+    out.reserve(components_.size());
     for (auto& c : components_) {
         if (c->IsAlive()) out.push_back(c.get());
     }
