@@ -16,13 +16,21 @@ struct Matrix3x4 {
 
     // Translation, then rotation, then scale, as a transform applies its local values.
     static Matrix3x4 TRS(Vector3 t, Quaternion r, Vector3 s) {
-        Vector3 ax = r * Vector3(s.x, 0, 0);
-        Vector3 ay = r * Vector3(0, s.y, 0);
-        Vector3 az = r * Vector3(0, 0, s.z);
         Matrix3x4 o;
-        o.m[0][0] = ax.x, o.m[0][1] = ay.x, o.m[0][2] = az.x, o.m[0][3] = t.x;
-        o.m[1][0] = ax.y, o.m[1][1] = ay.y, o.m[1][2] = az.y, o.m[1][3] = t.y;
-        o.m[2][0] = ax.z, o.m[2][1] = ay.z, o.m[2][2] = az.z, o.m[2][3] = t.z;
+        if (r.x == 0 && r.y == 0 && r.z == 0) {  // the usual case in 2D: no rotation
+            o.m[0][0] = s.x, o.m[1][1] = s.y, o.m[2][2] = s.z;
+        } else {
+            const float xx = r.x * r.x, yy = r.y * r.y, zz = r.z * r.z;
+            const float xy = r.x * r.y, xz = r.x * r.z, yz = r.y * r.z;
+            const float wx = r.w * r.x, wy = r.w * r.y, wz = r.w * r.z;
+            o.m[0][0] = (1 - 2 * (yy + zz)) * s.x, o.m[0][1] = 2 * (xy - wz) * s.y,
+            o.m[0][2] = 2 * (xz + wy) * s.z;
+            o.m[1][0] = 2 * (xy + wz) * s.x, o.m[1][1] = (1 - 2 * (xx + zz)) * s.y,
+            o.m[1][2] = 2 * (yz - wx) * s.z;
+            o.m[2][0] = 2 * (xz - wy) * s.x, o.m[2][1] = 2 * (yz + wx) * s.y,
+            o.m[2][2] = (1 - 2 * (xx + yy)) * s.z;
+        }
+        o.m[0][3] = t.x, o.m[1][3] = t.y, o.m[2][3] = t.z;
         return o;
     }
 
@@ -44,6 +52,8 @@ struct Matrix3x4 {
         return r;
     }
 
+    Vector3 Column(int i) const { return {m[0][i], m[1][i], m[2][i]}; }
+
     Vector3 MultiplyPoint(Vector3 p) const {
         return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
                 m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
@@ -53,6 +63,19 @@ struct Matrix3x4 {
         return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
                 m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
                 m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
+
+    bool IsIdentity() const {
+        return LinearIsIdentity() && m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0;
+    }
+    // `space` × this, skipping the work when `space` is the identity (the world pass).
+    Matrix3x4 After(const Matrix3x4& space) const {
+        return space.IsIdentity() ? *this : space * *this;
+    }
+
+    bool LinearIsIdentity() const {
+        return m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 && m[0][2] == 0 &&
+               m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
     }
 
     // The axis-aligned box that holds the transformed box.

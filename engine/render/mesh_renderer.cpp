@@ -109,7 +109,7 @@ void MeshRenderer::AddMesh(DrawContext& ctx, const Mesh& mesh, int submesh, cons
     Style s = ResolveStyle(m, color, ctx);
     const Texture* tex =
         m->MainTexture() ? m->MainTexture().get() : RenderModule::Get().Textures().White().get();
-    const Matrix3x4 M = ctx.space * localToWorld;
+    const Matrix3x4 M = localToWorld.After(ctx.space);
     const Vector2 off = m->MainTextureOffset(), scale = m->MainTextureScale();
     const auto& verts = mesh.Vertices();
     const auto& uv = mesh.Uv();
@@ -154,13 +154,13 @@ void MeshRenderer::Collect(DrawContext& ctx, const Matrix3x4& localToWorld) {
     const auto& mats = SharedMaterials();
     if (mats.empty()) {
         for (int i = 0; i < subs; ++i)
-            AddMesh(ctx, mesh, i, MaterialAt(0), Color::White(), localToWorld);
+            AddMesh(ctx, mesh, i, MaterialAt(0, ctx), Color::White(), localToWorld);
         return;
     }
     const int count = std::max(subs, static_cast<int>(mats.size()));
     for (int i = 0; i < count; ++i) {
         if (i >= static_cast<int>(mats.size())) break;  // submeshes without a material
-        AddMesh(ctx, mesh, std::min(i, subs - 1), MaterialAt(static_cast<std::size_t>(i)),
+        AddMesh(ctx, mesh, std::min(i, subs - 1), MaterialAt(static_cast<std::size_t>(i), ctx),
                 Color::White(), localToWorld);
     }
 }

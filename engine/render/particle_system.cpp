@@ -373,11 +373,12 @@ Bounds ParticleSystem::WorldBounds(const Matrix3x4& localToWorld) const {
 
 void ParticleSystem::Collect(DrawContext& ctx, const Matrix3x4& localToWorld) {
     if (particles_.empty()) return;
-    const Material* m = MaterialAt(0);
+    const Material* m = MaterialAt(0, ctx);
     Style s = ResolveStyle(m, Color::White(), ctx);
     const Texture* tex =
         m->MainTexture() ? m->MainTexture().get() : RenderModule::Get().ParticleTexture().get();
-    const Matrix3x4 M = InWorldSpace() ? ctx.space : ctx.space * localToWorld;
+    const Matrix3x4 M = InWorldSpace() ? ctx.space : localToWorld.After(ctx.space);
+    const Vector3 ax = M.Column(0), ay = M.Column(1);
     BeginItem(ctx, m, tex, s);
     for (const Particle& p : particles_) {
         float life = 1.0f - std::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
@@ -390,18 +391,23 @@ void ParticleSystem::Collect(DrawContext& ctx, const Matrix3x4& localToWorld) {
             size *=
                 sizeOverLifetime_.start + (sizeOverLifetime_.end - sizeOverLifetime_.start) * life;
         if (c.a <= 0 || size == 0) continue;
-        float h = size * 0.5f;
-        float cs = std::cos(p.rotation * kDeg2Rad) * h, sn = std::sin(p.rotation * kDeg2Rad) * h;
-        Vector3 rx(cs, sn, 0), ry(-sn, cs, 0);
-        Vector3 q[4] = {p.position - rx - ry, p.position + rx - ry, p.position + rx + ry,
-                        p.position - rx + ry};
+        const float h = size * 0.5f;
+        float cs = h, sn = 0;
+        if (p.rotation != 0) {
+            cs = std::cos(p.rotation * kDeg2Rad) * h;
+            sn = std::sin(p.rotation * kDeg2Rad) * h;
+        }
+        // Corners around the centre along the system's x and y axes (rotated about z).
+        const Vector3 c0 = M.MultiplyPoint(p.position);
+        const Vector3 rx = ax * cs + ay * sn, ry = ay * cs - ax * sn;
+        const Vector3 q[4] = {c0 - rx - ry, c0 + rx - ry, c0 + rx + ry, c0 - rx + ry};
         if (s.lightSpot) {
             float l = LightAt(*s.effects,
                               InWorldSpace() ? p.position : localToWorld.MultiplyPoint(p.position));
             c = {c.r * l, c.g * l, c.b * l, c.a};
         }
-        ctx.list->AddQuad({M.MultiplyPoint(q[0]), {0, 1}, c}, {M.MultiplyPoint(q[1]), {1, 1}, c},
-                          {M.MultiplyPoint(q[2]), {1, 0}, c}, {M.MultiplyPoint(q[3]), {0, 0}, c});
+        static constexpr Vector2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        ctx.list->AddQuad(q, kUv, c);
     }
     ctx.list->EndItem();
 }

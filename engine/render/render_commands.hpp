@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -11,10 +14,33 @@ class Texture;
 
 // A corner in target pixels (top-left origin, y down), 8-bit colour and texture coordinates.
 struct ScreenVertex {
-    float x = 0, y = 0;
-    std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    float u = 0, v = 0;
+    float x, y;
+    std::uint8_t r, g, b, a;
+    float u, v;
 };
+
+// An allocator that leaves plain values uninitialised on resize: vertex buffers are filled
+// right after they grow.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+
+using VertexBuffer = std::vector<ScreenVertex, UninitializedAllocator<ScreenVertex>>;
 
 enum class BlendMode : std::uint8_t { Blend, Add };
 // The inverted texture (1 − colour, same alpha) feeds the dark pass of the two-colour tint.
@@ -48,7 +74,7 @@ struct RenderCommand {
 struct FrameCommands {
     int width = 0;
     int height = 0;
-    std::vector<ScreenVertex> vertices;
+    VertexBuffer vertices;
     std::vector<int> indices;
     std::vector<RenderCommand> commands;
 

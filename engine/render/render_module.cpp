@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -16,23 +18,68 @@
 namespace engine {
 namespace {
 
-// Is a box (in camera space) inside the camera's view volume?
-bool InView(const Camera& cam, const Bounds& cb) {
-    if (cb.extents.x <= 0 && cb.extents.y <= 0) return false;  // draws nothing
-    const float nearZ = cb.center.z + cb.extents.z, farZ = cb.center.z - cb.extents.z;
-    if (nearZ < cam.NearClipPlane() || farZ > cam.FarClipPlane()) return false;
-    Vector2 half = cam.HalfExtentsAt(nearZ);
-    return std::fabs(cb.center.x) - cb.extents.x <= half.x &&
-           std::fabs(cb.center.y) - cb.extents.y <= half.y;
+// A camera's view volume in its own space, worked out once per frame.
+struct ViewVolume {
+    bool orthographic = true;
+    Vector2 half;     // orthographic half extents
+    Vector2 tanHalf;  // perspective half extents at distance 1
+    float nearZ = 0, farZ = 0;
+
+    explicit ViewVolume(const Camera& cam)
+        : orthographic(cam.Orthographic()),
+          half(cam.HalfExtentsAt(0)),
+          tanHalf(cam.HalfExtentsAt(1)),
+          nearZ(cam.NearClipPlane()),
+          farZ(cam.FarClipPlane()) {}
+
+    // Is a box (in camera space) inside?
+    bool Contains(const Bounds& cb) const {
+        if (cb.extents.x <= 0 && cb.extents.y <= 0) return false;  // draws nothing
+        const float zMax = cb.center.z + cb.extents.z, zMin = cb.center.z - cb.extents.z;
+        if (zMax < nearZ || zMin > farZ) return false;
+        const Vector2 h = orthographic ? half : tanHalf * zMax;
+        return std::fabs(cb.center.x) - cb.extents.x <= h.x &&
+               std::fabs(cb.center.y) - cb.extents.y <= h.y;
+    }
+};
+
+// Farther first: a larger depth gives a smaller key.
+std::uint32_t DepthKey(float depth) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;  // ascending order of floats
+    return ~bits;
 }
 
 std::uint8_t Byte(float v) {
-    if (!(v > 0)) return 0;
-    if (v >= 1) return 255;
+    v = v > 0 ? v : 0;  // NaN too
+    v = v < 1 ? v : 1;
     return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
 }
 
 }  // namespace
+
+// Least significant byte first; each pass is stable, so equal keys keep the order of
+// collection. A byte that every key shares costs no pass.
+void RenderModule::RadixSort(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
+    scratch.resize(keys.size());
+    std::vector<SortKey>* from = &keys;
+    std::vector<SortKey>* to = &scratch;
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t count[256] = {};
+        for (const SortKey& k : *from) ++count[(k.key >> shift) & 0xff];
+        if (count[((*from)[0].key >> shift) & 0xff] == from->size()) continue;
+        std::size_t at = 0;
+        for (std::size_t& c : count) {
+            std::size_t n = c;
+            c = at;
+            at += n;
+        }
+        for (const SortKey& k : *from) (*to)[count[(k.key >> shift) & 0xff]++] = k;
+        std::swap(from, to);
+    }
+    if (from != &keys) keys.swap(scratch);
+}
 
 RenderModule::RenderModule() = default;
 RenderModule::~RenderModule() = default;
@@ -63,6 +110,11 @@ const std::shared_ptr<Texture>& RenderModule::ParticleTexture() {
         particleTexture_->SetName("particle");
     }
     return particleTexture_;
+}
+
+const Material* RenderModule::DefaultMaterial() {
+    if (defaultMaterial_ == nullptr) defaultMaterial_ = materials_.Default().get();
+    return defaultMaterial_;
 }
 
 void RenderModule::SetBackend(std::unique_ptr<RenderBackend> backend) {
@@ -201,7 +253,13 @@ void RenderModule::BuildRecords() {
     for (auto& h : renderers_) {
         Renderer* r = h.Get();
         if (r == nullptr || !r->IsActiveAndEnabled() || r->drawnByOverlay_) continue;
-        Record rec{r, Matrix3x4::LocalToWorld(r->GetTransform()), {}, r->GetGameObject()->Layer()};
+        const Transform* t = r->GetTransform();
+        if (!r->worldValid_ || t->HierarchyChangeStamp() > r->worldStamp_) {
+            r->worldStamp_ = Transform::ChangeCounter();
+            r->world_ = Matrix3x4::LocalToWorld(t);
+            r->worldValid_ = true;
+        }
+        Record rec{r, r->world_, {}, r->GetGameObject()->Layer()};
         rec.bounds = r->WorldBounds(rec.world);
         records_.push_back(rec);
     }
@@ -215,10 +273,14 @@ void RenderModule::UpdateVisibility() {
     std::vector<Renderer*> seen;
     seen.reserve(records_.size());
     Matrix3x4 w2c;
-    if (main != nullptr) w2c = main->WorldToCamera();
+    std::optional<ViewVolume> view;
+    if (main != nullptr) {
+        w2c = main->WorldToCamera();
+        view.emplace(*main);
+    }
     for (const Record& rec : records_) {
         bool vis = main != nullptr && main->CullingMask().Contains(rec.layer) &&
-                   InView(*main, w2c.TransformBounds(rec.bounds));
+                   view->Contains(w2c.TransformBounds(rec.bounds));
         if (vis != rec.renderer->visible_) {
             rec.renderer->visible_ = vis;
             changes.emplace_back(rec.renderer, vis);
@@ -270,7 +332,8 @@ void RenderModule::SubmitRecords(int width, int height) {
     stats_ = {};
     stats_.renderers = static_cast<int>(records_.size());
     const Color light = SceneLight();
-    std::vector<char> drawn(records_.size(), 0);
+    drawn_.assign(records_.size(), 0);
+    std::vector<char>& drawn = drawn_;
 
     for (Camera* cam : Cameras()) {
         const Rect pr = cam->PixelRect();
@@ -297,17 +360,45 @@ void RenderModule::SubmitRecords(int width, int height) {
             commands_.commands.push_back(c);
         }
 
-        list_.Clear();
         const Matrix3x4 w2c = cam->WorldToCamera();
+        DrawProjection projection;
+        if (cam->Orthographic()) {
+            Vector2 half = cam->HalfExtentsAt(0);
+            Matrix3x4 P;
+            P.m[0][0] = pr.width / (2 * half.x);
+            P.m[0][3] = pr.x + pr.width * 0.5f;
+            P.m[1][1] = -pr.height / (2 * half.y);
+            P.m[1][3] = top + pr.height * 0.5f;
+            projection.toPixels = P * w2c;
+        } else {
+            projection.perspective = true;
+            projection.worldToCamera = w2c;
+            projection.tanHalf = cam->HalfExtentsAt(1);
+            projection.viewX = pr.x;
+            projection.viewY = top;
+            projection.viewWidth = pr.width;
+            projection.viewHeight = pr.height;
+            projection.nearZ = cam->NearClipPlane();
+        }
+        list_.Begin(&commands_.vertices, projection);
         DrawContext ctx;
         ctx.list = &list_;
         ctx.worldPass = true;
         ctx.light = light;
+        ctx.defaultMaterial = DefaultMaterial();
         const LayerMask mask = cam->CullingMask();
+        const ViewVolume view(*cam);
+        const bool unrotated = w2c.LinearIsIdentity();  // the usual 2D camera: a shift only
+        const Vector3 shift(w2c.m[0][3], w2c.m[1][3], w2c.m[2][3]);
         for (std::size_t i = 0; i < records_.size(); ++i) {
             const Record& rec = records_[i];
             if (!mask.Contains(rec.layer)) continue;
-            if (!InView(*cam, w2c.TransformBounds(rec.bounds))) continue;
+            Bounds cb = rec.bounds;
+            if (unrotated)
+                cb.center += shift;
+            else
+                cb = w2c.TransformBounds(rec.bounds);
+            if (!view.Contains(cb)) continue;
             drawn[i] = 1;
             ctx.sortingLayer = rec.renderer->SortingLayerOrder();
             ctx.sortingOrder = rec.renderer->SortingOrder();
@@ -318,32 +409,24 @@ void RenderModule::SubmitRecords(int width, int height) {
         }
         stats_.items += static_cast<int>(list_.items.size());
 
-        order_.resize(list_.items.size());
-        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
-        const auto& items = list_.items;
-        std::sort(order_.begin(), order_.end(), [&items](std::uint32_t a, std::uint32_t b) {
-            const DrawItem& x = items[a];
-            const DrawItem& y = items[b];
-            if (x.sortingLayer != y.sortingLayer) return x.sortingLayer < y.sortingLayer;
-            if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
-            if (x.queue != y.queue) return x.queue < y.queue;
-            if (x.depth != y.depth) return x.depth > y.depth;
-            if (x.sequence != y.sequence) return x.sequence < y.sequence;
-            return a < b;
-        });
-
-        if (cam->Orthographic()) {
-            Vector2 half = cam->HalfExtentsAt(0);
-            Matrix3x4 P;
-            P.m[0][0] = pr.width / (2 * half.x);
-            P.m[0][3] = pr.x + pr.width * 0.5f;
-            P.m[1][1] = -pr.height / (2 * half.y);
-            P.m[1][3] = top + pr.height * 0.5f;
-            Matrix3x4 worldToPixel = P * w2c;
-            EmitItems(list_, order_, &worldToPixel, nullptr, clip, height);
-        } else {
-            EmitItems(list_, order_, nullptr, cam, clip, height);
+        // One key: sorting layer (8 bits), order in layer (16), render queue (13, from 1000),
+        // then farther first (the top 27 bits of the depth's sortable form); ties keep the
+        // order of collection.
+        keys_.resize(list_.items.size());
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            const DrawItem& it = list_.items[i];
+            const auto layer = static_cast<std::uint64_t>(std::clamp(it.sortingLayer, 0, 255));
+            const auto order =
+                static_cast<std::uint64_t>(std::clamp(it.sortingOrder + 32768, 0, 65535));
+            const auto queue = static_cast<std::uint64_t>(std::clamp(it.queue - 1000, 0, 8191));
+            keys_[i] = {(layer << 56) | (order << 40) | (queue << 27) | (DepthKey(it.depth) >> 5),
+                        static_cast<std::uint32_t>(i)};
         }
+        RadixSort(keys_, scratch_);
+        order_.resize(keys_.size());
+        for (std::size_t i = 0; i < keys_.size(); ++i) order_[i] = keys_[i].index;
+
+        EmitItems(list_, order_, clip);
 
         if (blurOn) {
             RenderCommand b;
@@ -361,48 +444,25 @@ void RenderModule::SubmitRecords(int width, int height) {
         std::stable_sort(ordered.begin(), ordered.end(), [](RenderOverlay* a, RenderOverlay* b) {
             return a->OverlayOrder() < b->OverlayOrder();
         });
-        list_.Clear();
+        DrawProjection flip;
+        flip.toPixels.m[1][1] = -1;
+        flip.toPixels.m[1][3] = static_cast<float>(height);
+        list_.Begin(&commands_.vertices, flip);
         DrawContext ctx;
         ctx.list = &list_;
         ctx.worldPass = false;
+        ctx.defaultMaterial = DefaultMaterial();
         for (RenderOverlay* o : ordered) o->DrawOverlay(ctx, width, height);
         order_.resize(list_.items.size());
         for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
-        Matrix3x4 flip;
-        flip.m[1][1] = -1;
-        flip.m[1][3] = static_cast<float>(height);
-        EmitItems(list_, order_, &flip, nullptr, PixelRect{0, 0, width, height}, height);
+        EmitItems(list_, order_, PixelRect{0, 0, width, height});
     }
     drawing_ = false;
 }
 
-void RenderModule::EmitItems(const DrawList& list, std::vector<std::uint32_t>& order,
-                             const Matrix3x4* worldToPixel, const Camera* perspective,
-                             PixelRect clip, int targetHeight) {
+void RenderModule::EmitItems(const DrawList& list, const std::vector<std::uint32_t>& order,
+                             PixelRect clip) {
     auto& out = commands_;
-    Matrix3x4 w2c;
-    Vector2 tanHalf{1, 1};
-    Rect pr;
-    float top = 0;
-    if (perspective != nullptr) {
-        w2c = perspective->WorldToCamera();
-        tanHalf = perspective->HalfExtentsAt(1);
-        pr = perspective->PixelRect();
-        top = static_cast<float>(targetHeight) - (pr.y + pr.height);
-    }
-    auto project = [&](Vector3 p, float& x, float& y) {
-        if (worldToPixel != nullptr) {
-            x = worldToPixel->m[0][0] * p.x + worldToPixel->m[0][1] * p.y +
-                worldToPixel->m[0][2] * p.z + worldToPixel->m[0][3];
-            y = worldToPixel->m[1][0] * p.x + worldToPixel->m[1][1] * p.y +
-                worldToPixel->m[1][2] * p.z + worldToPixel->m[1][3];
-            return;
-        }
-        Vector3 c = w2c.MultiplyPoint(p);
-        float z = std::max(c.z, perspective->NearClipPlane());
-        x = pr.x + (c.x / (z * tanHalf.x) * 0.5f + 0.5f) * pr.width;
-        y = top + (0.5f - c.y / (z * tanHalf.y) * 0.5f) * pr.height;
-    };
     auto push = [&](const DrawItem& it, TextureVariant variant, BlendMode blend,
                     std::uint32_t firstIndex, std::uint32_t count) {
         if (!out.commands.empty()) {
@@ -426,45 +486,26 @@ void RenderModule::EmitItems(const DrawList& list, std::vector<std::uint32_t>& o
         out.commands.push_back(c);
         ++stats_.drawCommands;
     };
-
     for (std::uint32_t idx : order) {
         const DrawItem& it = list.items[idx];
         if (it.texture == nullptr || it.indexCount == 0) continue;
-        const std::uint32_t base = static_cast<std::uint32_t>(out.vertices.size());
-        bool over = false;
-        for (std::uint32_t v = 0; v < it.vertexCount; ++v) {
-            const DrawVertex& dv = list.vertices[it.firstVertex + v];
-            ScreenVertex sv;
-            project(dv.position, sv.x, sv.y);
-            sv.r = Byte(dv.color.r);
-            sv.g = Byte(dv.color.g);
-            sv.b = Byte(dv.color.b);
-            sv.a = Byte(dv.color.a);
-            sv.u = dv.uv.x;
-            sv.v = dv.uv.y;
-            over |= dv.color.r > 1.002f || dv.color.g > 1.002f || dv.color.b > 1.002f;
-            out.vertices.push_back(sv);
-        }
         auto pushIndices = [&](std::uint32_t vertexBase) {
-            std::uint32_t first = static_cast<std::uint32_t>(out.indices.size());
-            for (std::uint32_t i = 0; i < it.indexCount; ++i) {
-                out.indices.push_back(
-                    static_cast<int>(vertexBase + list.indices[it.firstIndex + i]));
-            }
+            const std::uint32_t first = static_cast<std::uint32_t>(out.indices.size());
+            out.indices.resize(first + it.indexCount);
+            const std::uint32_t* __restrict src = &list.indices[it.firstIndex];
+            int* __restrict dst = &out.indices[first];
+            for (std::uint32_t i = 0; i < it.indexCount; ++i)
+                dst[i] = static_cast<int>(vertexBase + src[i]);
             return first;
         };
-        std::uint32_t first = pushIndices(base);
-        push(it, TextureVariant::Normal, it.additive ? BlendMode::Add : BlendMode::Blend, first,
-             it.indexCount);
-        if (over) {
+        push(it, TextureVariant::Normal, it.additive ? BlendMode::Add : BlendMode::Blend,
+             pushIndices(it.firstVertex), it.indexCount);
+        if (it.overbright) {
             // The part of the colour above 1, added on top: brightening past the texture.
             const std::uint32_t extraBase = static_cast<std::uint32_t>(out.vertices.size());
             for (std::uint32_t v = 0; v < it.vertexCount; ++v) {
-                const DrawVertex& dv = list.vertices[it.firstVertex + v];
-                ScreenVertex sv = out.vertices[base + v];
-                sv.r = Byte(dv.color.r - 1);
-                sv.g = Byte(dv.color.g - 1);
-                sv.b = Byte(dv.color.b - 1);
+                ScreenVertex sv = out.vertices[it.firstVertex + v];
+                list.ExtraColor(it.firstVertex + v, sv.r, sv.g, sv.b);
                 out.vertices.push_back(sv);
             }
             push(it, TextureVariant::Normal, BlendMode::Add, pushIndices(extraBase), it.indexCount);
@@ -473,7 +514,7 @@ void RenderModule::EmitItems(const DrawList& list, std::vector<std::uint32_t>& o
             // Two-colour tint: dark × (1 − texture) added, so white dark paints the shape white.
             const std::uint32_t darkBase = static_cast<std::uint32_t>(out.vertices.size());
             for (std::uint32_t v = 0; v < it.vertexCount; ++v) {
-                ScreenVertex sv = out.vertices[base + v];
+                ScreenVertex sv = out.vertices[it.firstVertex + v];
                 sv.r = Byte(it.dark.r);
                 sv.g = Byte(it.dark.g);
                 sv.b = Byte(it.dark.b);

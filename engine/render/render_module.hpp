@@ -40,6 +40,8 @@ class RenderModule : public EngineModule {
 
     TextureLibrary& Textures() { return textures_; }
     MaterialLibrary& Materials() { return materials_; }
+    // The material of renderers that have none (kept for the whole run).
+    const Material* DefaultMaterial();
     SortingLayers& Sorting() { return sorting_; }
     // The soft round dot particles use without a texture of their own.
     const std::shared_ptr<Texture>& ParticleTexture();
@@ -105,15 +107,13 @@ class RenderModule : public EngineModule {
     };
     void BuildRecords();
     void SubmitRecords(int width, int height);
-    void EmitItems(const DrawList& list, std::vector<std::uint32_t>& order,
-                   const Matrix3x4* worldToPixel, const Camera* perspective, PixelRect clip,
-                   int targetHeight);
-    void Draw(RenderBackend& backend);
+    void EmitItems(const DrawList& list, const std::vector<std::uint32_t>& order, PixelRect clip);
 
     TextureLibrary textures_;
     MaterialLibrary materials_;
     SortingLayers sorting_;
     std::shared_ptr<Texture> particleTexture_;
+    const Material* defaultMaterial_ = nullptr;
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<RenderBackend> offscreen_;
     bool offscreenOn_ = false;
@@ -128,6 +128,14 @@ class RenderModule : public EngineModule {
 
     std::vector<Record> records_;
     DrawList list_;
+    struct SortKey {
+        std::uint64_t key;
+        std::uint32_t index;
+    };
+    static void RadixSort(std::vector<SortKey>& keys, std::vector<SortKey>& scratch);
+    std::vector<SortKey> keys_;
+    std::vector<SortKey> scratch_;
+    std::vector<char> drawn_;
     std::vector<std::uint32_t> order_;
     FrameCommands commands_;
     Stats stats_;

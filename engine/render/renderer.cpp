@@ -117,7 +117,7 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materia
 
 const Material* Renderer::MaterialAt(std::size_t index) const {
     if (index < materials_.size() && materials_[index]) return materials_[index].get();
-    return RenderModule::Get().Materials().Default().get();
+    return RenderModule::Get().DefaultMaterial();
 }
 
 int Renderer::SortingLayerOrder() const {

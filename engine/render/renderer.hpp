@@ -94,8 +94,12 @@ class Renderer : public Component {
     void OnDestroy() override;
 
   protected:
-    // The first material or the default one.
+    // Material `index`, or the default one.
     const Material* MaterialAt(std::size_t index) const;
+    const Material* MaterialAt(std::size_t index, const DrawContext& ctx) const {
+        if (index < materials_.size() && materials_[index]) return materials_[index].get();
+        return ctx.defaultMaterial != nullptr ? ctx.defaultMaterial : MaterialAt(index);
+    }
 
     // Applies the "material" scene field; subclasses list it as an after-read hook.
     void MergeMaterialField();
@@ -112,6 +116,10 @@ class Renderer : public Component {
     mutable int cachedLayerOrder_ = 0;
     bool visible_ = false;
     bool visibleMark_ = false;
+    // The world matrix as of a transform change stamp (most things do not move every frame).
+    Matrix3x4 world_;
+    std::uint64_t worldStamp_ = 0;
+    bool worldValid_ = false;
     bool drawnByOverlay_ = false;
     bool registered_ = false;
     int registryIndex_ = -1;

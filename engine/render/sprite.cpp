@@ -17,6 +17,12 @@ Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float
     size_ = (size.x > 0 && size.y > 0)
                 ? size
                 : Vector2(rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_);
+    if (texture_ && texture_->Width() > 0 && texture_->Height() > 0) {
+        const float tw = static_cast<float>(texture_->Width());
+        const float th = static_cast<float>(texture_->Height());
+        uv_ = Rect(rect_.x / tw, rect_.y / th, (rect_.x + rect_.width) / tw,
+                   (rect_.y + rect_.height) / th);
+    }
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot,

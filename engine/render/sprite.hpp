@@ -53,6 +53,8 @@ class Sprite : public Object, public std::enable_shared_from_this<Sprite> {
     float PixelsPerUnit() const { return pixelsPerUnit_; }
     // World units at scale 1.
     Vector2 Size() const { return size_; }
+    // The rectangle in texture coordinates: (u0, v0) top-left, (u1, v1) bottom-right.
+    Rect Uv() const { return uv_; }
     // In the sprite's own units, around its pivot: centre and extents (half size).
     Bounds GetBounds() const;
     bool IsPlaceholder() const { return placeholder_; }
@@ -68,6 +70,7 @@ class Sprite : public Object, public std::enable_shared_from_this<Sprite> {
     Vector2 pivot_;
     float pixelsPerUnit_;
     Vector2 size_;
+    Rect uv_;
     bool placeholder_ = false;
     bool fromOptions_ = false;
     Options options_;

@@ -24,11 +24,13 @@ Bounds SpriteRenderer::LocalBounds() const {
 
 void SpriteRenderer::Collect(DrawContext& ctx, const Matrix3x4& localToWorld) {
     if (!sprite_ || !sprite_->GetTexture()) return;
-    const Material* m = MaterialAt(0);
+    const Material* m = MaterialAt(0, ctx);
     Style s = ResolveStyle(m, color_, ctx);
     if (s.tint.a <= 0 && !s.additive) return;
     const Texture* tex = sprite_->GetTexture().get();
-    const Matrix3x4 M = ctx.space * localToWorld;
+    Matrix3x4 composed;
+    const Matrix3x4& M =
+        ctx.space.IsIdentity() ? localToWorld : (composed = ctx.space * localToWorld);
 
     const Vector2 size = sprite_->Size();
     const Vector2 pivot = sprite_->Pivot();
@@ -36,17 +38,17 @@ void SpriteRenderer::Collect(DrawContext& ctx, const Matrix3x4& localToWorld) {
     float y0 = -pivot.y * size.y, y1 = y0 + size.y;
     if (flipX_) x0 = -x0, x1 = -x1;
     if (flipY_) y0 = -y0, y1 = -y1;
-    const Rect r = sprite_->TextureRect();
-    const float tw = static_cast<float>(tex->Width()), th = static_cast<float>(tex->Height());
-    const float u0 = r.x / tw, u1 = (r.x + r.width) / tw;
-    const float vTop = r.y / th, vBottom = (r.y + r.height) / th;
+    const Rect uvRect = sprite_->Uv();  // (u0, v0, u1, v1)
+    const float u0 = uvRect.x, u1 = uvRect.width, vTop = uvRect.y, vBottom = uvRect.height;
 
     BeginItem(ctx, m, tex, s);
     if (!s.lightSpot) {
-        ctx.list->AddQuad({M.MultiplyPoint({x0, y0, 0}), {u0, vBottom}, s.tint},
-                          {M.MultiplyPoint({x1, y0, 0}), {u1, vBottom}, s.tint},
-                          {M.MultiplyPoint({x1, y1, 0}), {u1, vTop}, s.tint},
-                          {M.MultiplyPoint({x0, y1, 0}), {u0, vTop}, s.tint});
+        // The quad lies in the object's x-y plane: origin + x × column 0 + y × column 1.
+        const Vector3 o = M.Column(3), ax = M.Column(0), ay = M.Column(1);
+        const Vector3 X0 = ax * x0, X1 = ax * x1, Y0 = o + ay * y0, Y1 = o + ay * y1;
+        const Vector3 corners[4] = {Y0 + X0, Y0 + X1, Y1 + X1, Y1 + X0};
+        const Vector2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+        ctx.list->AddQuad(corners, uv, s.tint);
     } else {
         // A grid, so that the light falls off across the sprite.
         constexpr int kCells = 8;
