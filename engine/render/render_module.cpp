@@ -62,6 +62,7 @@ std::uint8_t Byte(float v) {
 // Least significant byte first; each pass is stable, so equal keys keep the order of
 // collection. A byte that every key shares costs no pass.
 void RenderModule::RadixSort(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
+    if (keys.size() < 2) return;
     scratch.resize(keys.size());
     std::vector<SortKey>* from = &keys;
     std::vector<SortKey>* to = &scratch;

@@ -65,15 +65,8 @@ std::shared_ptr<Texture> TextureLibrary::Placeholder(Color color) {
         (byte(color.r) << 24) | (byte(color.g) << 16) | (byte(color.b) << 8) | byte(color.a);
     auto& slot = placeholders_[key];
     if (!slot) {
-        constexpr int kSide = 16;
-        slot = Texture::Create(kSide, kSide);
-        Color rim{color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a};
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
-                bool edge = x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
-                slot->SetPixel(x, y, edge ? rim : color);
-            }
-        }
+        slot = Texture::Create(4, 4);
+        slot->Fill(color);
         slot->SetName("placeholder");
     }
     return slot;

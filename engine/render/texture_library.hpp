@@ -27,7 +27,7 @@ class TextureLibrary {
     // The file a sprite path names, or "" when the path leaves the assets (logged by Load).
     std::string FileFor(std::string_view assetPath) const;
 
-    // A small opaque image of one colour with a darker rim: what a missing sprite shows.
+    // A small image of one colour: what a missing sprite shows, stretched to the sprite's size.
     std::shared_ptr<Texture> Placeholder(Color color);
     // Plain white, for untextured shapes.
     std::shared_ptr<Texture> White();

@@ -7,6 +7,7 @@
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/motion_blur.hpp"
+#include "engine/render/particle_system.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/render/render_overlay.hpp"
 #include "engine/render/render_texture.hpp"
@@ -114,6 +115,49 @@ TEST(FrameEffects, OverlaysDrawOverTheWorldInPixels) {
     RenderModule::Get().RemoveOverlay(&overlay);
     EXPECT_TRUE(Near(shot->GetPixel(10, 89), Color::White())) << Describe(shot->GetPixel(10, 89));
     EXPECT_TRUE(Near(shot->GetPixel(50, 50), Color(1, 0, 0, 1)));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Draws a renderer in its own space mapped to pixels, the way the HUD draws particles under a
+// UI transform: one unit of its space is twenty pixels, the origin at pixel (20, 20).
+class HudOverlay : public RenderOverlay {
+  public:
+    explicit HudOverlay(Renderer* r) : renderer_(r) {}
+    void DrawOverlay(DrawContext& ctx, int, int) override {
+        ctx.space = Matrix3x4::TRS({20, 20, 0}, Quaternion::Identity(), {20, 20, 1});
+        renderer_->Collect(ctx, Matrix3x4::LocalToWorld(renderer_->GetTransform()));
+    }
+
+  private:
+    Renderer* renderer_;
+};
+
+TEST(FrameEffects, ParticlesDrawnByAnOverlayStayOutOfTheWorldPass) {
+    testing::Harness h;
+    h.GetEngine().SetScreenSize(100, 100);
+    Camera* cam = AddCamera(h);
+    GameObject* go = h.Create("Hit effect");
+    go->GetTransform()->SetPosition({2, 0, 0});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->Emission().rateOverTime = 0;
+    ps->Main().startSize = 1;
+    ps->Main().startColor = Color(0, 1, 0, 1);
+    ps->Shape().enabled = false;
+    ps->Emit(1);
+    ps->SetDrawnByOverlay(true);
+    HudOverlay overlay(ps);
+    RenderModule::Get().AddOverlay(&overlay);
+    auto shot = RenderModule::Get().RenderToTexture();
+    RenderModule::Get().RemoveOverlay(&overlay);
+    // At (2, 0) in its space: pixel (60, 20) from the lower left; nothing at its world place.
+    EXPECT_TRUE(Near(shot->GetPixel(60, 79), Color(0, 1, 0, 1)))
+        << Describe(shot->GetPixel(60, 79));
+    EXPECT_TRUE(Near(PixelAt(*shot, *cam, {2, 0, 0}), Color::Black()));
 }
 
 }  // namespace
