@@ -131,8 +131,7 @@ void Material::SetRenderQueue(int queue) {
     Changed();
 }
 
-const MaterialEffects& Material::Effects() const {
-    if (effectsVersion_ == version_) return effects_;
+const MaterialEffects& Material::RecomputeEffects() const {
     MaterialEffects e;
     e.color = GetColor("_Color");
     e.dark = GetColor("_Black");

@@ -91,7 +91,9 @@ class Material : public Object, public std::enable_shared_from_this<Material> {
     const std::string& AssetName() const { return assetName_; }
     // Rises with every change.
     std::uint64_t Version() const { return version_; }
-    const MaterialEffects& Effects() const;
+    const MaterialEffects& Effects() const {
+        return effectsVersion_ == version_ ? effects_ : RecomputeEffects();
+    }
 
   private:
     friend class Renderer;
@@ -105,6 +107,7 @@ class Material : public Object, public std::enable_shared_from_this<Material> {
     Property* FindProperty(std::string_view name);
     const Property* FindProperty(std::string_view name) const;
     void Changed() { ++version_; }
+    const MaterialEffects& RecomputeEffects() const;
 
     std::string shader_;
     std::vector<Property> properties_;

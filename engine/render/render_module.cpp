@@ -260,8 +260,8 @@ void RenderModule::BuildRecords() {
             r->world_ = Matrix3x4::LocalToWorld(t);
             r->worldValid_ = true;
         }
-        Record rec{r, r->world_, {}, r->GetGameObject()->Layer()};
-        rec.bounds = r->WorldBounds(rec.world);
+        Record rec{r, &r->world_, {}, r->GetGameObject()->Layer()};
+        rec.bounds = r->WorldBounds(r->world_);
         records_.push_back(rec);
     }
 }
@@ -403,10 +403,12 @@ void RenderModule::SubmitRecords(int width, int height) {
             drawn[i] = 1;
             ctx.sortingLayer = rec.renderer->SortingLayerOrder();
             ctx.sortingOrder = rec.renderer->SortingOrder();
-            ctx.depth =
-                w2c.MultiplyPoint({rec.world.m[0][3], rec.world.m[1][3], rec.world.m[2][3]}).z;
+            const Matrix3x4& world = *rec.world;
+            ctx.depth = unrotated
+                            ? world.m[2][3] + shift.z
+                            : w2c.MultiplyPoint({world.m[0][3], world.m[1][3], world.m[2][3]}).z;
             ctx.sequence = static_cast<std::uint32_t>(i);
-            rec.renderer->Collect(ctx, rec.world);
+            rec.renderer->Collect(ctx, world);
         }
         stats_.items += static_cast<int>(list_.items.size());
 

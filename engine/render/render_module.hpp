@@ -101,7 +101,7 @@ class RenderModule : public EngineModule {
   private:
     struct Record {
         Renderer* renderer;
-        Matrix3x4 world;
+        const Matrix3x4* world;  // the renderer's cached world matrix
         Bounds bounds;
         int layer;
     };
