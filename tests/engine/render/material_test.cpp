@@ -206,3 +206,29 @@ TEST(Material, LightSpotAroundFirstPosition) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Material, CopiesOfALiveObjectShareUntilTheyTakeTheirOwn) {
+    testing::Harness h;
+    GameObject* enemy = h.Create("Enemy");
+    auto* r = enemy->AddComponent<SpriteRenderer>();
+    r->SetSprite(Sprite::Placeholder({1, 1}, Color::White()));
+    auto flash = r->GetMaterial();
+    flash->SetColor("_Black", Color::White());
+
+    GameObject* copy = Instantiate(enemy, Vector3(3, 0, 0), Quaternion::Identity());
+    auto* r2 = copy->GetComponent<SpriteRenderer>();
+    ASSERT_NE(r2, nullptr);
+    EXPECT_EQ(r2->GetSprite(), r->GetSprite());
+    EXPECT_EQ(r2->SharedMaterial(), flash);  // as it was when copied
+    auto own = r2->GetMaterial();            // its own on first access
+    EXPECT_NE(own, flash);
+    own->SetColor("_Black", Color::Black());
+    EXPECT_EQ(flash->GetColor("_Black"), Color::White());
+    EXPECT_TRUE(h.Log().Entries().empty());
+}
+
+}  // namespace
+}  // namespace engine
