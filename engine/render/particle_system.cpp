@@ -113,6 +113,11 @@ std::uint32_t nextSeed = 0x5eed;
 ParticleSystem::ParticleSystem() : random_(nextSeed++) {}
 ParticleSystem::~ParticleSystem() = default;
 
+int ParticleSystem::Room(int wanted) const {
+    const int room = std::max(0, main_.maxParticles - static_cast<int>(particles_.size()));
+    return std::clamp(wanted, 0, room);
+}
+
 float ParticleSystem::Draw(const ParticleRange& r) {
     if (r.min == r.max) return r.min;
     std::uniform_real_distribution<float> d(std::min(r.min, r.max), std::max(r.min, r.max));
@@ -177,7 +182,7 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Emit(const EmitParams& params, int count) {
     if (count <= 0 || GetTransform() == nullptr) return;
     const Matrix3x4 world = Matrix3x4::LocalToWorld(GetTransform());
-    for (int i = 0; i < count; ++i) EmitOne(&params, world);
+    for (int i = 0, n = Room(count); i < n; ++i) EmitOne(&params, world);
 }
 
 void ParticleSystem::EmitOne(const EmitParams* params, const Matrix3x4& localToWorld) {
@@ -291,9 +296,12 @@ void ParticleSystem::Simulate(float seconds) {
             float to = time_ + step;
             if (emission_.enabled) {
                 emitCarry_ += std::max(0.0f, emission_.rateOverTime) * step;
+                // A huge rate (or a long frame) fills the system, no more.
+                emitCarry_ =
+                    std::min(emitCarry_, static_cast<float>(std::max(0, main_.maxParticles)) + 1);
                 int n = static_cast<int>(emitCarry_);
                 emitCarry_ -= static_cast<float>(n);
-                for (int i = 0; i < n; ++i) EmitOne(nullptr, world);
+                for (int i = 0, room = Room(n); i < room; ++i) EmitOne(nullptr, world);
                 if (burstCyclesDone_.size() != emission_.bursts.size())
                     burstCyclesDone_.resize(emission_.bursts.size(), 0);
                 for (std::size_t b = 0; b < emission_.bursts.size(); ++b) {
@@ -304,7 +312,7 @@ void ParticleSystem::Simulate(float seconds) {
                     while (burst.cycleCount <= 0 || done < burst.cycleCount) {
                         float at = burst.time + static_cast<float>(done) * interval;
                         if (at > to || at >= duration) break;
-                        for (int i = 0; i < burst.count; ++i) EmitOne(nullptr, world);
+                        for (int i = 0, n = Room(burst.count); i < n; ++i) EmitOne(nullptr, world);
                         ++done;
                     }
                 }

@@ -181,6 +181,8 @@ class ParticleSystem : public Renderer {
     void EmitOne(const EmitParams* params, const Matrix3x4& localToWorld);
     void Finished();
     float Draw(const ParticleRange& r);
+    // How many of `wanted` new particles fit under maxParticles.
+    int Room(int wanted) const;
     bool InWorldSpace() const {
         return main_.simulationSpace == ParticleSystemSimulationSpace::World;
     }
