@@ -7,6 +7,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/render/render_texture.hpp"
 #include "engine/video/video_decoder.hpp"
 #include "engine/video/video_module.hpp"
 
@@ -120,7 +121,20 @@ void VideoPlayer::Show() {
         }
     }
     // Frames a slow frame skipped over are never converted.
-    if (shown && target_) decoder_->ConvertCurrent(*target_);
+    if (shown && target_) {
+        decoder_->ConvertCurrent(*target_);
+        if (renderTarget_) {
+            renderTarget_->WriteFrame(target_->Pixels().data(), target_->Width(), target_->Height(),
+                                      target_->Stride());
+        }
+    }
+}
+
+void VideoPlayer::SetTargetRenderTexture(std::shared_ptr<RenderTexture> target) {
+    renderTarget_ = std::move(target);
+    if (renderTarget_ && !target_) {
+        target_ = std::make_shared<VideoFrame>(renderTarget_->Width(), renderTarget_->Height());
+    }
 }
 
 void VideoPlayer::Advance(double dt) {

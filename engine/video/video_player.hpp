@@ -10,6 +10,10 @@
 #include "engine/video/video_frame.hpp"
 
 namespace engine {
+class RenderTexture;
+}
+
+namespace engine {
 
 class VideoDecoder;
 
@@ -37,6 +41,10 @@ class VideoPlayer : public Component {
     void SetClip(std::string clip);
     const std::shared_ptr<VideoFrame>& TargetTexture() const { return target_; }
     void SetTargetTexture(std::shared_ptr<VideoFrame> target) { target_ = std::move(target); }
+    // A render texture (1920 x 1080 as a rule) that shows every new frame, for raw images and
+    // materials; the player then keeps a frame buffer of the texture's size itself.
+    const std::shared_ptr<RenderTexture>& TargetRenderTexture() const { return renderTarget_; }
+    void SetTargetRenderTexture(std::shared_ptr<RenderTexture> target);
 
     void Play();
     void Stop();
@@ -63,6 +71,7 @@ class VideoPlayer : public Component {
 
     std::string clip_;
     std::shared_ptr<VideoFrame> target_;
+    std::shared_ptr<RenderTexture> renderTarget_;
     std::unique_ptr<VideoDecoder> decoder_;
     Event<VideoPlayer*> endReached_;
     bool playing_ = false;

@@ -1,4 +1,5 @@
 #include "engine/video/video_player.hpp"
+#include "engine/render/render_texture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,19 @@ TEST_F(VideoPlayerTest, PlaysEveryFrameAtTheClipsRateAndEndsOnce) {
     p->Play();
     h.StepSeconds(1.1f);
     EXPECT_EQ(ends, 2);
+}
+
+TEST_F(VideoPlayerTest, EveryFrameReachesARenderTexture) {
+    Put("ten.mp4", ReadFile(kTenFrames));
+    VideoPlayer* p = NewPlayer("ten.mp4");
+    auto texture = RenderTexture::Create(1920, 1080);
+    p->SetTargetRenderTexture(texture);
+    ASSERT_NE(p->TargetTexture(), nullptr);  // a frame buffer of the texture's size
+    EXPECT_EQ(p->TargetTexture()->Width(), 1920);
+    p->Play();
+    h.StepSeconds(1.5f);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(texture->FramesWritten(), 10u);
 }
 
 TEST_F(VideoPlayerTest, StopRaisesNoEndAndGameTimeDrivesTheClip) {
