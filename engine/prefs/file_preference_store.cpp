@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/core/atomic_file.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -109,27 +110,6 @@ std::string ValuesToText(const MemoryPreferenceStore::Values& values) {
     return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Makes a finished rename durable; not every file system supports this, so failures are ignored.
-void SyncDirectory(const std::filesystem::path& directory) {
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 FilePreferenceStore::FilePreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
@@ -163,39 +143,10 @@ void FilePreferenceStore::Load() {
 }
 
 bool FilePreferenceStore::Save() {
-    const std::string name = path_.string();
-    auto failed = [&](const std::string& reason) {
-        Log::Error("Could not save the preferences to \"" + name + "\" (" + reason + ")");
-        return false;
-    };
-
-    std::filesystem::path directory = path_.parent_path();
-    if (directory.empty()) directory = ".";
-    std::error_code ec;
-    std::filesystem::create_directories(directory, ec);
-    if (ec) return failed(ec.message());
-
-    const std::string text = ValuesToText(values_);
-    std::string temporary = name + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return failed(std::strerror(errno));
-
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), name.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return failed(std::strerror(error));
-    }
-    SyncDirectory(directory);
-    return true;
+    std::string why;
+    if (WriteFileAtomically(path_, ValuesToText(values_), &why)) return true;
+    Log::Error("Could not save the preferences to \"" + path_.string() + "\" (" + why + ")");
+    return false;
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/atomic_file.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
@@ -82,55 +83,11 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(const std::string& text) {
     return out;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes beside the target, flushes and renames over it, so readers see the old file or the new.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
-    const std::string name = path.string();
-    auto failed = [&](const std::string& reason) {
-        Log::Error("Could not write \"" + name + "\" (" + reason + ")");
-        return false;
-    };
-    std::filesystem::path directory = path.parent_path();
-    if (directory.empty()) directory = ".";
-    std::error_code ec;
-    std::filesystem::create_directories(directory, ec);
-    if (ec) return failed(ec.message());
-
-    std::string temporary = name + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return failed(std::strerror(errno));
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), name.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return failed(std::strerror(error));
-    }
-    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    std::string why;
+    if (engine::WriteFileAtomically(path, text, &why)) return true;
+    Log::Error("Could not write \"" + path.string() + "\" (" + why + ")");
+    return false;
 }
 
 // The parsed file, or none when it does not exist. `problem` names what is wrong with a file
