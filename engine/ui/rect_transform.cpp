@@ -13,6 +13,7 @@ void RectTransform::Reflect(ClassBuilder<RectTransform>& c) {
     c.Field("anchoredPosition", &RectTransform::anchoredPosition_);
     c.Field("sizeDelta", &RectTransform::sizeDelta_);
     c.Field("pivot", &RectTransform::pivot_);
+    c.BeforeWrite(&RectTransform::AdoptTransform);
 }
 
 namespace {
@@ -61,6 +62,13 @@ void RectTransform::Adopt(Vector2 reference) const {
         anchoredPosition_ = {lp.x - reference.x, lp.y - reference.y};
         lastLocal_ = {lp.x, lp.y};
     }
+}
+
+void RectTransform::AdoptTransform() {
+    if (!placed_ || drivenByCanvas_) return;
+    Vector2 size, pivot;
+    ParentFrame(size, pivot);
+    Adopt(Reference(size, pivot));
 }
 
 void RectTransform::Place(Vector2 parentSize, Vector2 parentPivot) {

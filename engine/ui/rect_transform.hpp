@@ -83,6 +83,8 @@ class RectTransform final : public Component {
     void ParentFrame(Vector2& size, Vector2& pivot) const;
     // Reads a Transform moved from elsewhere back into the anchored position.
     void Adopt(Vector2 reference) const;
+    // Before its fields are copied (instantiating a live object).
+    void AdoptTransform();
     // Writes the Transform from the fields for a parent rectangle of that size and pivot.
     void Place(Vector2 parentSize, Vector2 parentPivot);
     template <class F>

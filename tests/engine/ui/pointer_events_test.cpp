@@ -41,6 +41,13 @@ void UiClickCounter::Reflect(ClassBuilder<UiClickCounter>& c) {
 
 namespace {
 
+// Answers only the pointer going up (the death screen's buttons are such).
+class UpOnly : public ScriptComponent, public IPointerUpHandler {
+  public:
+    int ups = 0;
+    void OnPointerUp(PointerEventData&) override { ++ups; }
+};
+
 using ui_test::MakeImage;
 using ui_test::PointerRecorder;
 
@@ -102,6 +109,16 @@ TEST(PointerEvents, ClickGoesToTheTopmostTargetThenUpItsParents) {
     f.h.Step();
     EXPECT_EQ(f.log, (std::vector<std::string>{"Below:down", "Below:exit", "Below:begin",
                                                "Below:drag", "Below:up", "Below:end"}));
+
+    // A canvas sorted above takes the pointer first; an up handler alone gets its up.
+    f.log.clear();
+    GameObject* top = f.h.Create("Top");
+    top->AddComponent<Canvas>()->SetSortingOrder(5);
+    Image* cover = MakeImage(top->GetTransform(), "Cover", {0, 0}, {100, 100}, Color::White());
+    auto* up = cover->GetGameObject()->AddComponent<UpOnly>();
+    f.Click(Fixture::Screen(0, 0));
+    EXPECT_EQ(up->ups, 1);
+    EXPECT_EQ(f.log, (std::vector<std::string>{}));
 }
 
 TEST(PointerEvents, ButtonsCallTheirSceneBindingsWhileInteractable) {
@@ -245,6 +262,13 @@ TEST(PointerEvents, DropDownSelectionRaisesItsEvent) {
     dd->SetValue(0);
     dd->SetValue(9);  // clamped to the last option
     EXPECT_EQ(counter->difficulties, (std::vector<int>{2, 0, 2}));
+
+    // An open list goes with its scene.
+    click({400, 400});
+    ASSERT_TRUE(dd->IsExpanded());
+    h.LoadSceneFromString("Next", R"({"objects": []})");
+    h.Step();
+    EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
 }
 
 TEST(PointerEvents, DragStaysWithThePressedObjectAndEachFingerIsItsOwnPointer) {

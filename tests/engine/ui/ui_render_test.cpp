@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/particle_system.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/ui/canvas.hpp"
@@ -349,6 +351,43 @@ TEST(UiRender, TutorialMaskDarkensAllButItsOpenSpots) {
     frame = RenderModule::Get().RenderToTexture();
     EXPECT_TRUE(Near(PixelAt(*frame, first), dark)) << Describe(PixelAt(*frame, first));
     EXPECT_TRUE(Near(PixelAt(*frame, second), dark));
+}
+
+TEST(UiRender, ParticlesUnderAUiObjectDrawWithTheHud) {
+    testing::Harness h;
+    h.GetEngine().SetScreenSize(400, 200);  // 20 pixels a world unit
+    h.LoadSceneFromString("Cam", std::string(R"({"objects": [)") + kCamera + "]}");
+    GameObject* canvasGo = h.Create("Canvas");
+    auto* canvas = canvasGo->AddComponent<Canvas>();
+    canvas->SetRenderMode(CanvasRenderMode::ScreenSpaceCamera);
+    canvas->SetPlaneDistance(10);
+    Transform* root = canvasGo->GetTransform();
+    Image* back = ui_test::MakeImage(root, "Back", {0, 0}, {0, 0}, kBlue);
+    back->GetRectTransform()->SetAnchorMin({0, 0});
+    back->GetRectTransform()->SetAnchorMax({1, 1});
+    GameObject* holder = ui_test::MakeRect(root, "Holder", {100, 0}, {10, 10});
+    GameObject* fx = h.Create("Effect");
+    fx->GetTransform()->SetParent(holder->GetTransform(), false);
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->Main().startLifetime = 100;
+    ps->Main().startSpeed = 0;
+    ps->Main().startSize = 20;  // in the UI object's space: canvas units, pixels here
+    ps->Main().startColor = kGreen;
+    ps->Emission().rateOverTime = 0;
+    ps->Emit(1);
+    h.Step();
+    auto frame = RenderModule::Get().RenderToTexture();
+    ASSERT_NE(frame, nullptr);
+    // Over the HUD's own images, where its UI object is (100 pixels right of the centre).
+    EXPECT_TRUE(ps->DrawnByOverlay());
+    EXPECT_TRUE(Near(PixelAt(*frame, {300, 100}), kGreen)) << Describe(PixelAt(*frame, {300, 100}));
+    EXPECT_TRUE(Near(PixelAt(*frame, {100, 100}), kBlue));
+
+    // Taken out of the HUD, the world draws it again (under the HUD's full-screen image).
+    fx->GetTransform()->SetParent(nullptr, true);
+    frame = RenderModule::Get().RenderToTexture();
+    EXPECT_FALSE(ps->DrawnByOverlay());
+    EXPECT_TRUE(Near(PixelAt(*frame, {300, 100}), kBlue));
 }
 
 }  // namespace
