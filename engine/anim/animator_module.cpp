@@ -12,9 +12,7 @@
 namespace engine {
 
 AnimatorModule& AnimatorModule::Get() {
-    Engine& e = Engine::Current();
-    if (auto* m = e.GetModule<AnimatorModule>()) return *m;
-    return *e.AddModule(std::make_unique<AnimatorModule>());
+    return Engine::Current().GetOrAddModule<AnimatorModule>();
 }
 
 void AnimatorModule::Register(Animator* a) {

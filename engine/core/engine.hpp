@@ -84,6 +84,12 @@ class Engine {
         modules_.push_back({typeid(M), std::move(module)});
         return raw;
     }
+    // The module of type M, installed (default-constructed) on first use.
+    template <class M>
+    M& GetOrAddModule() {
+        if (M* m = GetModule<M>()) return *m;
+        return *AddModule(std::make_unique<M>());
+    }
     template <class M>
     M* GetModule() const {
         for (auto& m : modules_) {

@@ -11,9 +11,7 @@ InputModule::InputModule() = default;
 InputModule::~InputModule() = default;
 
 InputModule& InputModule::Get() {
-    Engine& e = Engine::Current();
-    if (auto* m = e.GetModule<InputModule>()) return *m;
-    return *e.AddModule(std::make_unique<InputModule>());
+    return Engine::Current().GetOrAddModule<InputModule>();
 }
 
 InputModule* InputModule::Find() {

@@ -215,9 +215,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
 }
 
 PhysicsWorld2D& PhysicsWorld2D::Get() {
-    Engine& e = Engine::Current();
-    if (auto* w = e.GetModule<PhysicsWorld2D>()) return *w;
-    return *e.AddModule(std::make_unique<PhysicsWorld2D>());
+    return Engine::Current().GetOrAddModule<PhysicsWorld2D>();
 }
 
 Vector2 PhysicsWorld2D::Gravity() const {

@@ -86,9 +86,7 @@ RenderModule::RenderModule() = default;
 RenderModule::~RenderModule() = default;
 
 RenderModule& RenderModule::Get() {
-    Engine& e = Engine::Current();
-    if (auto* m = e.GetModule<RenderModule>()) return *m;
-    return *e.AddModule(std::make_unique<RenderModule>());
+    return Engine::Current().GetOrAddModule<RenderModule>();
 }
 
 RenderModule* RenderModule::Find() {

@@ -7,9 +7,7 @@
 namespace engine {
 
 VideoModule& VideoModule::Get() {
-    Engine& e = Engine::Current();
-    if (auto* m = e.GetModule<VideoModule>()) return *m;
-    return *e.AddModule(std::make_unique<VideoModule>());
+    return Engine::Current().GetOrAddModule<VideoModule>();
 }
 
 VideoModule* VideoModule::Find() {
