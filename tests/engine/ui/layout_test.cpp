@@ -10,6 +10,7 @@
 #include "engine/testing/harness.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_scaler.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/rect_transform_utility.hpp"
 #include "tests/engine/ui/ui_test_support.hpp"
@@ -187,6 +188,46 @@ TEST(CanvasLayout, CameraModeCanvasSharesTheCameraWorld) {
     camGo->GetTransform()->SetPosition({-1, 0, -10});
     s.h.Step();
     ExpectNear(centre->GetTransform()->Position(), {-1, 0, 0});
+}
+
+TEST(CanvasLayout, ImagesTakeTheirSpritesNativeSize) {
+    Screen s;
+    Image* image = ui_test::MakeImage(s.Root(), "Icon", {0, 0}, {10, 10}, Color::White());
+    auto* rt = image->GetRectTransform();
+    rt->SetAnchorMin({0.2f, 0.3f});
+    rt->SetAnchorMax({0.8f, 0.9f});
+    image->SetSprite(Sprite::Create(Texture::Create(64, 32), Rect(), {0.5f, 0.5f}, 50));
+    image->SetNativeSize();
+    EXPECT_EQ(rt->AnchorMax(), rt->AnchorMin());
+    EXPECT_NEAR(rt->RectSize().x, 128, 1e-3f);
+    EXPECT_NEAR(rt->RectSize().y, 64, 1e-3f);
+}
+
+TEST(CanvasLayout, SwitchedOffObjectsComponentsAndCanvasesAreNotDrawn) {
+    Screen s;
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : s.canvas->Elements()) out.push_back(e.graphic->Name());
+        return out;
+    };
+    Image* shown = ui_test::MakeImage(s.Root(), "Shown", {0, 0}, {10, 10}, Color::White());
+    Image* hidden = ui_test::MakeImage(s.Root(), "Hidden", {0, 0}, {10, 10}, Color::White());
+    ui_test::MakeImage(hidden->GetTransform(), "UnderHidden", {0, 0}, {10, 10}, Color::White());
+    Image* off = ui_test::MakeImage(s.Root(), "Off", {0, 0}, {10, 10}, Color::White());
+    ui_test::MakeImage(off->GetTransform(), "UnderOff", {0, 0}, {10, 10}, Color::White());
+    GameObject* sub = ui_test::MakeRect(s.Root(), "Sub", {0, 0}, {10, 10});
+    auto* nested = sub->AddComponent<Canvas>();
+    ui_test::MakeImage(sub->GetTransform(), "InSub", {0, 0}, {10, 10}, Color::White());
+    ui_test::MakeImage(shown->GetTransform(), "Child", {0, 0}, {10, 10}, Color::White());
+    s.h.Step();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Shown", "Child", "Hidden", "UnderHidden", "Off",
+                                                 "UnderOff", "InSub"}));
+    hidden->GetGameObject()->SetActive(false);
+    off->SetEnabled(false);
+    nested->SetEnabled(false);
+    s.h.Step();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Shown", "Child", "UnderOff"}));
+    EXPECT_FALSE(nested->IsRootCanvas());
 }
 
 }  // namespace
