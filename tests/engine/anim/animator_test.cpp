@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -256,13 +258,14 @@ TEST_F(AnimatorTest, SceneFileConfiguresAnimatorsAndControllerFields) {
 }
 
 TEST_F(AnimatorTest, AddedResolversAnimateWhatFieldsCannot) {
-    float shaderValue = 0;
-    engine::AnimatedProperties::AddResolver([&shaderValue](GameObject&, engine::Component* c,
-                                                           std::string_view p,
-                                                           engine::AnimatedProperty& out) {
+    // Resolvers stay registered for the whole process: the value lives as long as the resolver.
+    auto shaderValue = std::make_shared<float>(0.0f);
+    engine::AnimatedProperties::AddResolver([shaderValue](GameObject&, engine::Component* c,
+                                                          std::string_view p,
+                                                          engine::AnimatedProperty& out) {
         if (c == nullptr || p != "material._Alpha") return false;
         out.owner = engine::Handle<engine::Object>(c);
-        out.setNumbers = [&shaderValue](const float* v, int) { shaderValue = v[0]; };
+        out.setNumbers = [shaderValue](const float* v, int) { *shaderValue = v[0]; };
         return true;
     });
     h.AddResource("animations/fx/fade",
@@ -270,7 +273,7 @@ TEST_F(AnimatorTest, AddedResolversAnimateWhatFieldsCannot) {
         {"component": "Tests.Tinted", "property": "material._Alpha", "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 0}]}]}}]}})");
     animator->SetController(AnimatorControllerRef::Load("fx/fade"));
     h.Step(4);
-    EXPECT_NEAR(shaderValue, 0.6f, 1e-4);
+    EXPECT_NEAR(*shaderValue, 0.6f, 1e-4);
 }
 
 }  // namespace
