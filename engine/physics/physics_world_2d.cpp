@@ -12,6 +12,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider_2d.hpp"
 #include "engine/physics/contact_listener_2d.hpp"
+#include "engine/physics/hinge_joint_2d.hpp"
 #include "engine/physics/rigidbody_2d.hpp"
 
 namespace engine {
@@ -188,18 +189,34 @@ class PhysicsWorld2DFilter : public b2ContactFilter {
     const PhysicsWorld2D& world_;
 };
 
+// Box2D takes a body's joints with it when the body goes: the joint components let go of them.
+class PhysicsWorld2DJoints : public b2DestructionListener {
+  public:
+    void SayGoodbye(b2Joint* joint) override { PhysicsWorld2D::JointGone(joint); }
+    void SayGoodbye(b2Fixture*) override {}
+};
+
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
 PhysicsWorld2D::PhysicsWorld2D()
     : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
-      filter_(std::make_unique<PhysicsWorld2DFilter>(*this)) {
+      filter_(std::make_unique<PhysicsWorld2DFilter>(*this)),
+      jointListener_(std::make_unique<PhysicsWorld2DJoints>()) {
     world_->SetContactFilter(filter_.get());
+    world_->SetDestructionListener(jointListener_.get());
     layerMatrix_.fill(0xFFFFFFFFu);
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
     // Normally every component has left already; unhook any that outlive the world.
+    for (HingeJoint2D* j : joints_) {
+        j->joint_ = nullptr;
+        j->bodyA_ = j->bodyB_ = nullptr;
+        j->registered_ = false;
+        j->world_ = nullptr;
+    }
+    world_->SetDestructionListener(nullptr);
     for (Collider2D* c : colliders_) {
         c->fixtures_.clear();
         c->host_ = nullptr;
@@ -391,6 +408,54 @@ void PhysicsWorld2D::Forget(Rigidbody2D* rb) {
         rb->registered_ = false;
     }
     rb->world_ = nullptr;
+}
+
+void PhysicsWorld2D::AddJoint(HingeJoint2D* j) {
+    if (j->registered_) return;
+    j->world_ = this;
+    j->registered_ = true;
+    joints_.push_back(j);
+}
+
+void PhysicsWorld2D::RemoveJoint(HingeJoint2D* j) {
+    DestroyJoint(j);
+    if (j->registered_) joints_.erase(std::find(joints_.begin(), joints_.end(), j));
+    j->registered_ = false;
+    j->world_ = nullptr;
+}
+
+void PhysicsWorld2D::DestroyJoint(HingeJoint2D* j) {
+    if (j->joint_ != nullptr) world_->DestroyJoint(j->joint_);
+    j->joint_ = nullptr;
+    j->bodyA_ = j->bodyB_ = nullptr;
+}
+
+void PhysicsWorld2D::JointGone(b2Joint* joint) {
+    auto* j = reinterpret_cast<HingeJoint2D*>(joint->GetUserData().pointer);
+    if (j == nullptr) return;
+    j->joint_ = nullptr;
+    j->bodyA_ = j->bodyB_ = nullptr;
+}
+
+void PhysicsWorld2D::UpdateJoints() {
+    for (HingeJoint2D* j : joints_) {
+        Rigidbody2D* own = j->GetGameObject()->GetComponent<Rigidbody2D>();
+        Rigidbody2D* other = j->connectedBody_.Get();
+        b2Body* a = own != nullptr && own->registered_ ? own->body_ : nullptr;
+        b2Body* b = other != nullptr && other->registered_ ? other->body_ : nullptr;
+        if (a == b) b = nullptr;  // a body cannot be pinned to itself
+        if (j->joint_ != nullptr && (j->bodyA_ != a || j->bodyB_ != b)) DestroyJoint(j);
+        if (j->joint_ != nullptr || a == nullptr || b == nullptr) continue;
+        Vector3 pivot = j->GetTransform()->TransformPoint(Vector3(j->anchor_.x, j->anchor_.y, 0));
+        if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y)) continue;
+        b2RevoluteJointDef def;
+        def.Initialize(a, b, b2Vec2(pivot.x, pivot.y));
+        def.collideConnected = j->enableCollision_;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(j);
+        j->joint_ = world_->CreateJoint(&def);
+        j->bodyA_ = a;
+        j->bodyB_ = b;
+    }
 }
 
 void PhysicsWorld2D::AddCollider(Collider2D* c) {
@@ -624,6 +689,7 @@ void PhysicsWorld2D::WriteBack() {
 void PhysicsWorld2D::PhysicsStep(float step) {
     if (!(step > 0)) return;
     SyncTransforms();
+    UpdateJoints();
     world_->Step(step, 8, 3);
     WriteBack();
     std::vector<ContactRecord> found;

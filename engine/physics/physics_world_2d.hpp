@@ -16,13 +16,16 @@
 
 class b2Body;
 class b2Fixture;
+class b2Joint;
 class b2World;
 
 namespace engine {
 
 class Collider2D;
+class HingeJoint2D;
 class Rigidbody2D;
 class PhysicsWorld2DFilter;
+class PhysicsWorld2DJoints;
 
 // The 2D physics of the running engine (one world, whose contents are the current scene's
 // bodies and colliders): the simulation step of the core loop, contacts and their callbacks,
@@ -116,6 +119,7 @@ class PhysicsWorld2D final : public EngineModule {
     int BodyCount() const { return static_cast<int>(bodies_.size()); }
     int ColliderCount() const { return static_cast<int>(colliders_.size()); }
     int ContactCount() const { return static_cast<int>(contacts_.size()); }
+    int JointCount() const { return static_cast<int>(joints_.size()); }
 
     // Moves a registered body and its transform's record to a new pose at once (radians).
     void TeleportBody(Rigidbody2D* body, Vector2 position, float angle);
@@ -126,6 +130,8 @@ class PhysicsWorld2D final : public EngineModule {
 
   private:
     friend class Collider2D;
+    friend class HingeJoint2D;
+    friend class PhysicsWorld2DJoints;
     friend class Rigidbody2D;
 
     struct ContactRecord {
@@ -146,6 +152,12 @@ class PhysicsWorld2D final : public EngineModule {
     void ColliderDestroyed(Collider2D* collider);
     void Forget(Collider2D* collider);
     void Forget(Rigidbody2D* body);
+    void AddJoint(HingeJoint2D* joint);
+    void RemoveJoint(HingeJoint2D* joint);
+    void DestroyJoint(HingeJoint2D* joint);
+    // Makes the joints whose two bodies exist and drops those whose bodies changed.
+    void UpdateJoints();
+    static void JointGone(b2Joint* joint);
 
     static Rigidbody2D* FindOwner(const Collider2D* collider);
     void Attach(Collider2D* collider);
@@ -169,10 +181,12 @@ class PhysicsWorld2D final : public EngineModule {
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<PhysicsWorld2DFilter> filter_;
+    std::unique_ptr<PhysicsWorld2DJoints> jointListener_;
     Vector3 gravity3D_{0, -9.81f, 0};
     std::array<std::uint32_t, 32> layerMatrix_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
+    std::vector<HingeJoint2D*> joints_;
     std::vector<ContactRecord> contacts_;
     std::uint64_t syncedCounter_ = 0;
     bool structureChanged_ = true;

@@ -97,6 +97,16 @@ Bone* BoneFollower::GetBone() {
     return bone_;
 }
 
+namespace {
+void RefreshAncestors(Bone* bone) {
+    Bone* parent = bone->Parent();
+    if (parent == nullptr) return;
+    RefreshAncestors(parent);
+    parent->ResetApplied();
+    parent->UpdateWorldTransform();
+}
+}  // namespace
+
 void BoneFollower::ApplyOverride() {
     Bone* b = GetBone();
     if (b == nullptr) return;
@@ -104,6 +114,9 @@ void BoneFollower::ApplyOverride() {
     Transform* t = GetTransform();
     Vector3 p3 = st->InverseTransformPoint(t->Position());
     Vector2 p(p3.x, p3.y);
+    // An overridden ancestor (a ragdoll's parent bone) was moved this frame: read its new pose,
+    // not the last frame's, so chained bodies stay joined.
+    RefreshAncestors(b);
     Vector2 local = b->Parent() != nullptr ? b->Parent()->WorldToLocal(p) : p;
     b->SetX(local.x);
     b->SetY(local.y);
