@@ -7,6 +7,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/services/advertising.hpp"
 
 namespace engine {
 
@@ -28,6 +29,13 @@ ServicesSettings ServicesSettings::Parse(std::string_view text, std::string_view
             settings.clientId = it->get<std::string>();
         } else {
             Log::Error(where + ": \"clientId\" is not a string");
+        }
+    }
+    if (auto it = root.find("advertisingKey"); it != root.end()) {
+        if (it->is_string() && Advertising::IsWellFormedAppKey(it->get<std::string>())) {
+            settings.advertisingKey = it->get<std::string>();
+        } else {
+            Log::Error(where + ": \"advertisingKey\" is not 48 lowercase hexadecimal characters");
         }
     }
     if (auto it = root.find("achievements"); it != root.end()) {

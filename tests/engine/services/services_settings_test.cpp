@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/services/advertising.hpp"
 #include "engine/testing/harness.hpp"
 
 namespace engine {
@@ -16,6 +17,7 @@ TEST(ServicesSettingsTest, ShippedFileNamesEveryAchievementAndTheClient) {
     ServicesSettings settings = ServicesSettings::Load();
 
     EXPECT_FALSE(settings.clientId.empty());
+    EXPECT_TRUE(Advertising::IsWellFormedAppKey(settings.advertisingKey));
     const char* names[] = {"achievement_cornthrower_defeater",
                            "achievement_leshy_destroyer",
                            "achievement_scorpion_winner",
@@ -59,6 +61,16 @@ TEST(ServicesSettingsTest, BadMembersAreLoggedWithoutTheirValues) {
               (std::vector<std::string>{
                   "services.json: \"clientId\" is not a string",
                   "services.json: the identifier of \"achievement_x\" is not a string"}));
+
+    h.Log().Clear();
+    for (const char* key : {R"("0123456789ABCDEF0123456789abcdef0123456789abcdef")", "12"}) {
+        auto bad = ServicesSettings::Parse(std::string(R"({"advertisingKey": )") + key + "}",
+                                           "services.json");
+        EXPECT_EQ(bad.advertisingKey, "");
+    }
+    EXPECT_EQ(h.Log().Count(
+                  "services.json: \"advertisingKey\" is not 48 lowercase hexadecimal characters"),
+              2);
 
     h.Log().Clear();
     EXPECT_TRUE(ServicesSettings::Parse("{ broken", "services.json").achievements.empty());
