@@ -20,6 +20,9 @@ class BoneConstraint : public ScriptComponent {
     BoneFollower* Follower() const;
     // The follower's bone; null without follower, skeleton or bone.
     Bone* GetBone() const;
+    // Sets the bone's local x and y (in its parent bone's space) to this object's world position,
+    // as an override follower does; false, and nothing written, without a bone.
+    bool WriteBonePosition() const;
     // This engine has no editor.
     bool IsInsideEditor() const { return false; }
 

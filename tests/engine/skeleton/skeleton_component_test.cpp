@@ -191,6 +191,39 @@ TEST_F(SkeletonComponentTest,
     EXPECT_EQ(hookCalls, (std::vector<std::string>{"second:none", "first:80.0"}));
 }
 
+// Writes its own world position into its bone, as an override follower would.
+class PlaceBone : public engine::BoneConstraint {
+    ENGINE_CLASS(PlaceBone)
+  public:
+    bool wrote = false;
+    void DoUpdate() override { wrote = WriteBonePosition(); }
+};
+ENGINE_REGISTER(PlaceBone, "Tests.PlaceBone", "Engine.BoneConstraint");
+void PlaceBone::Reflect(engine::ClassBuilder<PlaceBone>&) {}
+
+TEST_F(SkeletonComponentTest, ConstraintWritesItsPositionIntoTheBoneInTheParentBonesSpace) {
+    GameObject* hero = h.Create("Hero");
+    hero->GetTransform()->SetPosition({2, 3, 0});
+    auto* s = Make(hero);
+    // "arm" hangs off "body", which is turned by 90 degrees and lifted by 1.
+    BoneFollower* arm = Follower(hero, "arm", BoneFollowerMode::Follow);
+    auto* c = arm->GetGameObject()->AddComponent<PlaceBone>();
+    arm->SetMode(BoneFollowerMode::Override);
+    arm->GetTransform()->SetPosition({2 - 0.5f, 3 + 3, 0});
+    s->Update(0);
+    EXPECT_TRUE(c->wrote);
+    engine::Bone* bone = s->GetSkeleton()->FindBone("arm");
+    EXPECT_NEAR(bone->X(), 2, 1e-4);  // along the body's axis (world up)
+    EXPECT_NEAR(bone->Y(), 0.5f, 1e-4);
+    EXPECT_NEAR(bone->WorldX(), -0.5f, 1e-4);
+    EXPECT_NEAR(bone->WorldY(), 3, 1e-4);
+
+    BoneFollower* none = Follower(hero, "no_such_bone", BoneFollowerMode::Override);
+    auto* lost = none->GetGameObject()->AddComponent<PlaceBone>();
+    s->Update(0);
+    EXPECT_FALSE(lost->wrote);
+}
+
 TEST_F(SkeletonComponentTest, EyeConstraintAimsOnlyWhileActive) {
     GameObject* boss = h.Create("Boss");
     auto* s = Make(boss);
