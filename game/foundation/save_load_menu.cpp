@@ -10,7 +10,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/skeleton/skeleton_animation.hpp"
 #include "game/foundation/object_identifier.hpp"
+#include "game/foundation/snapshot_hero.hpp"
 #include "game/foundation/type_system.hpp"
 
 namespace game {
@@ -71,8 +73,8 @@ const std::vector<const engine::FieldInfo*>& SavedFieldsOf(const engine::ClassIn
     return it->second;
 }
 
-// The hero and the HUD of the level are not part of this build yet, so a level has neither:
-// the steps that use them are skipped with one line each, as in a scene without them.
+// A level opened without a hero (test and demo scenes) skips the hero's steps, with one line
+// each. The HUD is not part of this build yet, so its steps are always skipped that way.
 void SkipHeroStep(std::string_view step) {
     engine::Log::Error("SaveLoadMenu." + std::string(step) +
                        ": there is no hero in the scene; its part is skipped");
@@ -104,7 +106,14 @@ engine::Sequence SaveLoadMenu::StartSave() {
 void SaveLoadMenu::SaveGame(bool additional) {
     Lives = 2;
     HitPoints = 1;
-    SkipHeroStep("SaveGame");  // the hero's hit points and lives, and its indicators
+    SnapshotHero* hero = SnapshotHero::Instance();
+    if (hero != nullptr) {
+        hero->SetHitPoints(1);
+        hero->SetLives(Lives);
+        SkipHudStep("SaveGame");  // the hero's hit-point indicators are the HUD's hearts
+    } else {
+        SkipHeroStep("SaveGame");
+    }
 
     auto save = engine::Shared<game::SaveGame>::Make();
 
@@ -127,7 +136,7 @@ void SaveLoadMenu::SaveGame(bool additional) {
 
     if (additional) {
         AdditionalSaveGame = std::move(save);
-        // Lives would take the hero's lives here (its step was skipped above).
+        if (hero != nullptr) Lives = hero->GetLives();
         HitPoints = 1;
     } else {
         _saveGame = std::move(save);
@@ -186,7 +195,12 @@ ObjectComponent SaveLoadMenu::PackComponent(engine::Component* component) {
 void SaveLoadMenu::LoadGame(bool additional) {
     engine::Shared<game::SaveGame> save = _saveGame;
     if (additional) {
-        SkipHeroStep("LoadGame");  // the hero's lives and hit points from the snapshot
+        if (SnapshotHero* hero = SnapshotHero::Instance()) {
+            hero->SetLives(Lives);
+            hero->SetHitPoints(HitPoints);
+        } else {
+            SkipHeroStep("LoadGame");
+        }
         save = AdditionalSaveGame;
     }
     if (!save) return;
@@ -280,11 +294,20 @@ void SaveLoadMenu::UnpackComponents(engine::GameObject* object, SceneObject& so)
 }
 
 void SaveLoadMenu::ClearScene() {
-    // The hero back at its start position, its leg constraints at its height, its idle
-    // transition and one physics step of its skeletal animation; then the HUD's hit points and
-    // souls.
-    SkipHeroStep("ClearScene");
-    SkipHudStep("ClearScene");
+    if (SnapshotHero* hero = SnapshotHero::Instance()) {
+        engine::Vector3 start = hero->GetStartPosition();
+        if (engine::Transform* t = hero->GetHeroTransform()) {
+            t->SetPosition(start);
+            start = t->Position();
+        }
+        hero->SetLegConstraintsLastHitY(start.y);
+        hero->SetTransition(Transition::CharacterIdle);
+        if (engine::SkeletonAnimation* animation = hero->GetAnimationSystem())
+            animation->Update(engine::Time::FixedDeltaTime());
+    } else {
+        SkipHeroStep("ClearScene");
+    }
+    SkipHudStep("ClearScene");  // the HUD's hit points and souls
 }
 
 void SaveLoadMenu::AddObjectForSave(engine::GameObject* object) {

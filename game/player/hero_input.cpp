@@ -1,0 +1,24 @@
+#include "game/player/hero_input.hpp"
+
+#include "engine/core/layers.hpp"
+#include "engine/input/touch_controls.hpp"
+#include "engine/physics/physics_2d.hpp"
+#include "game/player/fsm_character_control.hpp"
+
+namespace game::hero_input {
+
+float Horizontal() {
+    return engine::TouchControls::GetAxis("Horizontal");
+}
+
+float Sign3(float value) {
+    return value > 0 ? 1.0f : (value < 0 ? -1.0f : 0.0f);
+}
+
+bool WallAhead(const FSMCharacterControl& hero, float input, float distance) {
+    const engine::Vector3 p = hero.GetTransform()->Position();
+    return static_cast<bool>(engine::Physics2D::Raycast({p.x, p.y}, {Sign3(input), 0}, distance,
+                                                        engine::Layers::GetMask({"Map"})));
+}
+
+}  // namespace game::hero_input

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/math.hpp"
+
+namespace game {
+
+class FSMCharacterControl;
+
+// Helpers the hero's states share.
+namespace hero_input {
+
+// The touch-controls layer's "Horizontal" axis, -1 to 1.
+float Horizontal();
+// -1, 0 or 1.
+float Sign3(float value);
+// Whether a wall of the layer "Map" lies within `distance` of the hero's position in the
+// horizontal direction of `input`.
+bool WallAhead(const FSMCharacterControl& hero, float input, float distance);
+
+}  // namespace hero_input
+}  // namespace game
