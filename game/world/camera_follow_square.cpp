@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/mathf.hpp"
 #include "engine/core/random.hpp"
+#include "game/player/fsm_character_control.hpp"
 #include "game/world/aspect_ratio_fitter.hpp"
 #include "game/world/i_switcher_base.hpp"
 
@@ -107,12 +108,14 @@ float ScreenAspect() {
 
 // The hero's transform, null without a hero.
 engine::Transform* HeroTransform() {
-    return nullptr;
+    FSMCharacterControl* hero = FSMCharacterControl::Instance.Get();
+    return hero != nullptr ? hero->Transform.Get() : nullptr;
 }
 
 // The hero's velocity in units per second; zero without a hero.
 Vector3 HeroVelocity() {
-    return Vector3();
+    FSMCharacterControl* hero = FSMCharacterControl::Instance.Get();
+    return hero != nullptr ? hero->Velocity : Vector3();
 }
 
 }  // namespace

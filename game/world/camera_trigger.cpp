@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/box_collider_2d.hpp"
+#include "game/player/fsm_character_control.hpp"
 #include "game/world/camera_follow_square.hpp"
 
 namespace game {
@@ -28,7 +29,8 @@ constexpr float kNearestDistance = 1;
 
 // The hero's transform, null without a hero.
 engine::Transform* HeroTransform() {
-    return nullptr;
+    FSMCharacterControl* hero = FSMCharacterControl::Instance.Get();
+    return hero != nullptr ? hero->Transform.Get() : nullptr;
 }
 
 }  // namespace

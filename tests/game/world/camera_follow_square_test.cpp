@@ -13,6 +13,7 @@
 #include "engine/render/motion_blur.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/tilemap/tilemap.hpp"
+#include "game/player/fsm_character_control.hpp"
 #include "game/world/aspect_ratio_fitter.hpp"
 #include "game/world/camera_animation_helper.hpp"
 #include "game/world/camera_follow_square.hpp"
@@ -114,6 +115,15 @@ class CameraFollowTest : public ::testing::Test {
         return cam->GetComponent<engine::MotionBlur>();
     }
     void PlaceTarget(Vector3 p) { target->GetTransform()->SetPosition(p); }
+
+    // The hero, without a character controller: its frame step is skipped, so its velocity
+    // stays what the test writes.
+    game::FSMCharacterControl* MakeHero(Vector3 at) {
+        GameObject* go = h.Create("Hero");
+        go->SetTag("Player");
+        go->GetTransform()->SetPosition(at);
+        return go->AddComponent<game::FSMCharacterControl>();
+    }
 
     // A lever at the target driving a door at `doorAt`.
     TestLever* MakeLever(const std::string& name, Vector3 doorAt, RecordingDoor** door) {
@@ -225,7 +235,44 @@ TEST_F(CameraFollowTest, MovementBlockedStopsTheFollow) {
     EXPECT_NEAR(CameraPosition(cam).x, 50, 1e-3f);
 }
 
-// The zoom: clamp(speed / 1.5 + AdditionalSizeInfluence, 5, MaxCameraSize), damped over 0.5 s.
+// The zoom: clamp(speed / 1.5 + AdditionalSizeInfluence, 5, MaxCameraSize), damped over 0.5 s;
+// the camera aims one second of velocity ahead of the hero, held by the leash.
+TEST_F(CameraFollowTest, FollowsTheHeroAheadOfItsVelocityAndZoomsWithItsSpeed) {
+    MakeMap(200, 100);
+    game::FSMCharacterControl* hero = MakeHero({100, 50, 0});
+    GameObject* go = h.Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->AddComponent<engine::Camera>();
+    auto* cam = go->AddComponent<CameraFollowSquare>();
+    cam->MaxCameraSize = 8;
+    cam->SquareBoundsSize = 2;
+    h.Step();
+    EXPECT_EQ(cam->PlayerTransform.Get(), hero->GetTransform());
+    EXPECT_FALSE(h.Log().Contains(
+        "CameraFollowSquare: there is no hero in the scene; the camera follows its "
+        "PlayerTransform"));
+    struct {
+        Vector3 velocity;
+        float size;
+        Vector2 camera;
+    } cases[] = {
+        {{0, 0, 0}, 5, {100, 50}},    {{1.5f, 0, 0}, 5, {101.5f, 50}},
+        {{7.5f, 0, 0}, 5, {102, 50}},  // still the smallest size
+        {{0, -9, 0}, 6, {100, 48}},   {{6, 8, 0}, 10 / 1.5f, {102, 52}},
+        {{12, 0, 0}, 8, {102, 50}},  // 1.5 x MaxCameraSize reaches the largest size
+        {{0, 0, 20}, 8, {100, 50}},  // all three components count for the zoom
+        {{0, 0, 0}, 5, {100, 50}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.velocity.x << ", " << c.velocity.y);
+        hero->Velocity = c.velocity;
+        h.StepSeconds(10);  // held by the leash, the other axis settles slowly
+        EXPECT_NEAR(Size(cam), c.size, 1e-3f);
+        EXPECT_NEAR(CameraPosition(cam).x, c.camera.x, 1e-3f);
+        EXPECT_NEAR(CameraPosition(cam).y, c.camera.y, 1e-3f);
+    }
+}
+
 TEST_F(CameraFollowTest, TriggerInfluenceWidensTheViewUpToMaxCameraSize) {
     MakeMap(200, 100);
     auto* cam = MakeCamera();
@@ -709,8 +756,51 @@ TEST_F(CameraFollowTest, ACameraTriggerSizesItsBoxAndClearsTheInfluenceOnLeaving
     trigger->CameraSizeInfluence = 0.5f;
     h.Step();
     EXPECT_EQ(box->Size(), Vector2(6, 2));
+
+    // Without a hero there is no distance to take.
+    trigger->Active();
+    h.Step();
+    EXPECT_EQ(cam->AdditionalSizeInfluence, 0);
+    EXPECT_EQ(h.Log().Count("CameraTrigger: there is no hero in the scene"), 1);
     cam->AdditionalSizeInfluence = 3;
     trigger->Inactive();
+    EXPECT_EQ(cam->AdditionalSizeInfluence, 0);
+}
+
+TEST_F(CameraFollowTest, ACameraTriggerWidensTheViewMostNearItsCentre) {
+    MakeMap(200, 100);
+    game::FSMCharacterControl* hero = MakeHero({100, 50, 0});
+    auto* cam = MakeCamera();
+    cam->PlayerTransform = hero->GetTransform();
+    GameObject* zone = h.Create("Camera Zone");
+    zone->GetTransform()->SetPosition({100, 50, 0});
+    zone->AddComponent<engine::BoxCollider2D>();
+    auto* trigger = zone->AddComponent<game::CameraTrigger>();
+    trigger->CameraSizeInfluence = 0.5f;
+    h.Step();
+    trigger->Active();
+    struct {
+        Vector3 hero;
+        float influence;
+    } cases[] = {{{100, 50, 0}, 4},  // at the centre the distance counts as 1
+                 {{100.5f, 50, 0}, 4},
+                 {{104, 53, 0}, 0.8f},  // 0.5 x 8 / 5
+                 {{100, 50, 9}, 4}};    // in x and y only
+    for (auto c : cases) {
+        hero->GetTransform()->SetPosition(c.hero);
+        h.Step();
+        EXPECT_FLOAT_EQ(cam->AdditionalSizeInfluence, c.influence);
+    }
+    // Added to the speed zoom and limited by MaxCameraSize: 4 alone stays at 5.
+    hero->GetTransform()->SetPosition({100, 50, 0});
+    trigger->CameraSizeInfluence = 0.8f;  // 6.4
+    h.StepSeconds(4);
+    EXPECT_NEAR(Size(cam), 6.4f, 1e-3f);
+    hero->Velocity = {6, 0, 0};  // + 4
+    h.StepSeconds(4);
+    EXPECT_NEAR(Size(cam), 8, 1e-3f);
+    trigger->Inactive();
+    h.Step();
     EXPECT_EQ(cam->AdditionalSizeInfluence, 0);
 }
 
