@@ -47,14 +47,16 @@ void Tilemap::OnDestroy() {
 }
 
 bool Tilemap::LoadFromResource(std::string_view path) {
-    mapFile_ = std::string(path);
-    std::optional<std::string> text = Engine::Current().Resources().LoadText(path);
+    // `path` may view mapFile_ itself (Awake passes it), so it is read before being replaced.
+    std::string file(path);
+    mapFile_ = file;
+    std::optional<std::string> text = Engine::Current().Resources().LoadText(file);
     if (!text) {
         Log::Error("Tile map " + mapFile_ + ": the file is missing; the map is empty");
         Clear();
         return false;
     }
-    return LoadFromText(*text, path);
+    return LoadFromText(*text, file);
 }
 
 bool Tilemap::LoadFromText(std::string_view text, std::string_view source) {

@@ -218,6 +218,22 @@ TEST_F(TilemapTest, Base64DataAndGroupsReadLikeCsv) {
     EXPECT_EQ(map->Data().tileWidth, 16);
 }
 
+// A path longer than a short string's inline buffer: the map's own copy of it is replaced while
+// the file is read.
+TEST_F(TilemapTest, AMapFileWithALongPathLoadsWhenTheMapWakes) {
+    const std::string path = "Maps/Chapter1/Village_Level_10.tmj";
+    h.AddResource(path, Map({"#.", "##"}));
+    GameObject* go = h.Create("Tilemap");
+    go->SetActive(false);
+    auto* map = go->AddComponent<Tilemap>();
+    ASSERT_TRUE(
+        engine::Registry::FindByType(typeid(Tilemap))->Set(map, "mapFile", engine::Value(path)));
+    go->SetActive(true);
+    EXPECT_TRUE(h.Log().Entries().empty());
+    EXPECT_EQ(map->MapFile(), path);
+    EXPECT_EQ(map->GridSize(), (CellCoord{2, 2}));
+}
+
 TEST_F(TilemapTest, ALevelSceneLoadsItsMapFromResources) {
     h.AddResource("Maps/Level1.tmj", Map({"#..", "###"}));
     h.LoadSceneFromString("Level1", R"({"objects": [
