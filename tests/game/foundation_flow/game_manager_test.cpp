@@ -484,15 +484,15 @@ TEST(GameManagerLocalServicesTest, SlotSurvivesARestartAndADamagedSlotKeepsTheLo
     EXPECT_EQ(h.Prefs().GetInt("Chapter0Level1", 0), 2);
 }
 
-// The scenes that ship: the first scene reaches the main menu; every level, the loading scene
-// and the trailer can be reached from the manager's data.
+// The scenes that ship: the first scene reaches the main menu (through the intro); every level,
+// the loading scene and the trailer can be reached from the manager's data.
 TEST(ShippedScenesTest, FirstSceneReachesTheMenuAndEveryLevelSceneExists) {
     engine::testing::Harness::Options options;
     options.assetsDirectory = PLATFORMER_ASSETS_DIR;
     engine::testing::Harness h(options);
     engine::GameServices::Install(std::make_shared<engine::FakeGameServices>());
     ASSERT_TRUE(h.GetEngine().Scenes().LoadSceneNow("Boot"));
-    h.Step(10);
+    for (int i = 0; i < 400 && engine::SceneManager::ActiveSceneName() != "MainMenu"; ++i) h.Step();
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
     InfoLoadManager* manager = InfoLoadManager::Instance.Get();
     ASSERT_NE(manager, nullptr);
