@@ -17,7 +17,8 @@ void UIAnimation::Reflect(engine::ClassBuilder<UIAnimation>& c) {
         .Method("ResumeGameEvent", &UIAnimation::ResumeGameEvent);
 }
 
-// The main menu's controller takes the mark first once it exists; in a level it is the HUD's.
+// The main menu's controller (UIManager) is to take the mark before the HUD does; it is not
+// part of this build yet, so the mark is the HUD's.
 void UIAnimation::SetAnimationInProgress(bool running) {
     if (UIController* hud = UIController::Instance.Get()) hud->UIanimationInProgress = running;
 }

@@ -57,6 +57,18 @@ json Soul(const std::string& id, bool active) {
     return o;
 }
 
+json Identified(const std::string& id, std::vector<json> components) {
+    components.insert(components.begin(), Component("Assets.Scripts.ObjectIdentifier"));
+    return Object(id, "", std::move(components));
+}
+
+json Hero() {
+    json o =
+        Object("Hero", "", {Component("Assets.Scripts.CharacterControlling.FSMCharacterControl")});
+    o["tag"] = "Player";
+    return o;
+}
+
 namespace {
 
 json Scaler() {
@@ -102,7 +114,7 @@ std::vector<json> HudTest::HudObjects() {
                 {"BossSeparator2", Ref("Separator2")}};
     std::vector<json> objects = {
         Object("CanvasPlaying", "",
-               {Component("Engine.Canvas"), Scaler(),
+               {Component("Engine.Canvas"), Scaler(), Component("Assets.Scripts.ObjectIdentifier"),
                 Component("Assets.Scripts.UI.UIController", hud)}),
         Object("PauseButton", "CanvasPlaying",
                {Rect(880, 460, 120, 120), Component("Engine.Image")}),
@@ -160,7 +172,7 @@ std::string HudTest::LevelScene(int chapter, int level) {
     return "L" + std::to_string(chapter) + "_" + std::to_string(level);
 }
 
-void HudTest::Boot(int chapter, int level) {
+void HudTest::Boot(int chapter, int level, bool withAds) {
     json chapters = json::array();
     for (int c = 1; c <= 5; ++c) {
         json scenes = json::array();
@@ -172,8 +184,12 @@ void HudTest::Boot(int chapter, int level) {
                    Object("GameManager", "",
                           {Component("Assets.Scripts.InfoLoadManager",
                                      {{"MainMenu", "MainMenu"}, {"Chapters", chapters}})})}}};
+    if (withAds) {
+        boot["objects"].push_back(
+            Object("Ads", "", {Component("Assets.Scripts.AdvertisementManager")}));
+    }
     h.LoadSceneFromString("Boot", boot.dump());
-    h.Step();
+    h.Step(withAds ? 3 : 1);
     ASSERT_NE(Manager(), nullptr);
     Manager()->CurrentChapter = chapter;
     Manager()->CurrentLevel = level;

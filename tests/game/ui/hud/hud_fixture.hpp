@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -51,12 +52,13 @@ class HudLever : public InteractableObj {
     void ButtonPressed() override { ++Presses; }
 };
 
-// Counts the snapshots that include its object.
+// Notes what `Note` says whenever a snapshot includes its object.
 class SnapshotProbe : public engine::ScriptComponent {
     ENGINE_CLASS(SnapshotProbe)
   public:
-    int Serialized = 0;
-    void OnSerialize() { ++Serialized; }
+    std::function<std::string()> Note = [] { return std::string("snapshot"); };
+    std::vector<std::string> Seen;
+    void OnSerialize() { Seen.push_back(Note()); }
 };
 
 json Component(const char* cls, json fields = json::object());
@@ -70,6 +72,10 @@ json Ref(const std::string& id);
 // An enemy tagged "NPC".
 json Enemy(const std::string& id, NPCtype kind, int hp, bool active = true);
 json Soul(const std::string& id, bool active = true);
+// An object the snapshots take (an ObjectIdentifier) with `components` after it.
+json Identified(const std::string& id, std::vector<json> components);
+// A bare hero tagged "Player" (no controller, skeleton or map: its frame step is skipped).
+json Hero();
 
 // A level at 1920 × 1080 with the game manager and the HUD of the level: two canvases (play
 // time and screens) with every link the HUD uses, its panels animated by the shipped panel
@@ -80,8 +86,9 @@ class HudTest : public ::testing::Test {
     HudTest();
 
     static std::string LevelScene(int chapter, int level);
-    // The game manager, alive and kept across scene changes, at that chapter and level.
-    void Boot(int chapter, int level);
+    // The game manager (and the ad layer when asked for), alive and kept across scene
+    // changes, at that chapter and level.
+    void Boot(int chapter, int level, bool withAds = false);
     // The level's scene with the HUD and `extra` objects, loaded now and started.
     void OpenLevel(std::vector<json> extra = {});
     static std::vector<json> HudObjects();
