@@ -153,9 +153,10 @@ void UIController::Start() {
     UpdateHpImage();
     StartSequence("SetterChapter", SetterChapter());
 
-    _joystick = MakeUnder(JoystickTemplate, CanvasPlayingTransform, "CanvasPlayingTransform");
+    _joystick =
+        MakeUnder(JoystickTemplate, CanvasPlayingTransform, "CanvasPlayingTransform", "Start");
     ControlPanel =
-        MakeUnder(ControlPanelTemplate, CanvasPlayingTransform, "CanvasPlayingTransform");
+        MakeUnder(ControlPanelTemplate, CanvasPlayingTransform, "CanvasPlayingTransform", "Start");
     if (engine::GameObject* panel = ControlPanel.Get()) {
         engine::Transform* button = panel->GetTransform()->GetChild(ActionButtonIndex);
         if (button != nullptr) {
@@ -164,7 +165,7 @@ void UIController::Start() {
             engine::Log::Error(Skipped("Start", "the control panel has no action button"));
         }
     }
-    Countdown = MakeUnder(CountDownTemplate, CanvasPauseTransform, "CanvasPauseTransform");
+    Countdown = MakeUnder(CountDownTemplate, CanvasPauseTransform, "CanvasPauseTransform", "Start");
 }
 
 void UIController::Update() {
@@ -229,10 +230,11 @@ FSMCharacterControl* UIController::Hero(std::string_view operation) const {
 
 engine::GameObject* UIController::MakeUnder(const char* path,
                                             const engine::Handle<engine::Transform>& parent,
-                                            std::string_view parentField) {
+                                            std::string_view parentField,
+                                            std::string_view operation) {
     engine::Transform* under = parent.Get();
     if (under == nullptr) {
-        engine::Log::Error(Skipped("Start", NoLink(parentField) + " for \"" + path + "\""));
+        engine::Log::Error(Skipped(operation, NoLink(parentField) + " for \"" + path + "\""));
         return nullptr;
     }
     auto source = engine::Resources::LoadTemplate(path);
@@ -244,17 +246,8 @@ engine::GameObject* UIController::MakeUnder(const char* path,
 }
 
 engine::GameObject* UIController::MakeScreen(const char* path, std::string_view operation) {
-    engine::Transform* under = CanvasPauseTransform.Get();
-    if (under == nullptr) {
-        engine::Log::Error(Skipped(operation, NoLink("CanvasPauseTransform")));
-        return nullptr;
-    }
-    auto source = engine::Resources::LoadTemplate(path);
-    if (!source) {
-        engine::Log::Error("UIController: the template \"" + std::string(path) + "\" is missing");
-        return nullptr;
-    }
-    engine::GameObject* screen = engine::Instantiate(*source, under, false);
+    engine::GameObject* screen =
+        MakeUnder(path, CanvasPauseTransform, "CanvasPauseTransform", operation);
     if (screen != nullptr) screen->GetTransform()->SetAsFirstSibling();
     return screen;
 }

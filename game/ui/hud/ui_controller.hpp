@@ -170,7 +170,7 @@ class UIController : public engine::ScriptComponent {
     // null (logged) when it cannot be made.
     engine::GameObject* MakeScreen(const char* path, std::string_view operation);
     engine::GameObject* MakeUnder(const char* path, const engine::Handle<engine::Transform>& parent,
-                                  std::string_view parentField);
+                                  std::string_view parentField, std::string_view operation);
     void EmitLooseHp(int lost, float fillBefore);
     void PassBossMark(float fill, float mark, bool& passed,
                       const engine::Handle<engine::GameObject>& separator,

@@ -440,7 +440,8 @@ TEST_F(HudTest, AHudWithoutItsSceneLinksLogsEachMissingStepAndCarriesOn) {
           "UIController.SetterChapter: there is no game manager; that step is skipped",
           "UIController.Pause: the scene gives no PauseScreen; that step is skipped",
           "UIController.ResumeButtonClick: the scene gives no Countdown; that step is skipped",
-          "UIController.Win: the scene gives no CanvasPauseTransform; that step is skipped",
+          "UIController.Win: the scene gives no CanvasPauseTransform for \"Canvas/WinScreen\"; "
+          "that step is skipped",
           "UIController.SetWinScreen: there is no win screen to show the grade; that step is "
           "skipped",
           "UIController.SetWinScreen: there is no game manager to record the stars; that "
