@@ -467,7 +467,7 @@ TEST_F(GridFlierTest, ChasersWithinOneUnitHopApart) {
     TestFlier* near = MakeFlier({0.5f, 0.5f, 0}, "Near");
     TestFlier* touching = MakeFlier({0, -0.9f, 0}, "Touching");
     TestFlier* far = MakeFlier({1, 0, 0}, "Far");  // exactly 1: not nearer than 1
-    TestFlier* gone = MakeFlier({0.1f, 0, 0}, "Gone");
+    const engine::Handle<game::NPC> gone(MakeFlier({0.1f, 0, 0}, "Gone"));
     engine::Destroy(gone->GetGameObject());
     h.Step();
     using Chasers = std::vector<engine::Handle<game::NPC>>;
