@@ -390,6 +390,26 @@ TEST_F(GridFlierTest, TheMoverTakesTheGivenTimeWithAVerticalThatLeads) {
     }
 }
 
+// Chase logic resumes when the first of overlapping moves ends, so two moves can share the one
+// waypoint of a list: the second finds it used up and still lands.
+TEST_F(GridFlierTest, OverlappingMovesOnOneListBothEnd) {
+    TestFlier* flier = MakeFlier({0, 0, 0});
+    h.Step();
+    FlightPath list = Path({{2, 2}});
+    flier->MoveTo(list, {2, 2, 0}, 0.1f);
+    h.Step();
+    flier->MoveTo(list, {2, 2, 0}, 0.2f);
+    h.Step(4);
+    EXPECT_TRUE(list->empty());
+    EXPECT_FALSE(flier->IsInTimedMovement);  // the first move's end clears it
+    EXPECT_EQ(flier->RunningSequenceCount(), 1);
+    h.Step(4);
+    EXPECT_EQ(flier->RunningSequenceCount(), 0);
+    EXPECT_FALSE(flier->IsInTimedMovement);
+    EXPECT_EQ(At(flier), Vector3(2, 2, 0));
+    EXPECT_TRUE(list->empty());
+}
+
 TEST_F(GridFlierTest, TheMoverTurnsTheFlierToFaceItsTarget) {
     struct Case {
         float scaleX;
