@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "game/ui/hud/ui_controller.hpp"
+#include "game/ui/main_menu/ui_manager.hpp"
 
 namespace game {
 
@@ -17,9 +18,12 @@ void UIAnimation::Reflect(engine::ClassBuilder<UIAnimation>& c) {
         .Method("ResumeGameEvent", &UIAnimation::ResumeGameEvent);
 }
 
-// The main menu's controller (UIManager) is to take the mark before the HUD does; it is not
-// part of this build yet, so the mark is the HUD's.
+// The main menu's controller takes the mark before the HUD does.
 void UIAnimation::SetAnimationInProgress(bool running) {
+    if (UIManager* menu = UIManager::Instance.Get()) {
+        menu->animationInProgress = running;
+        return;
+    }
     if (UIController* hud = UIController::Instance.Get()) hud->UIanimationInProgress = running;
 }
 
