@@ -57,10 +57,10 @@ TEST_F(HudTest, AtStartItCountsTheSoulsMakesTheControlsAndTitlesTheChapter) {
     EXPECT_EQ(hud->CurrentState(), InGameMenuStates::Playing);
 
     // A second HUD in the scene removes its own object.
-    engine::GameObject* second = h.Create("Second HUD");
+    engine::Handle<engine::GameObject> second(h.Create("Second HUD"));
     second->AddComponent<UIController>();
     h.Step();
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_EQ(second.Get(), nullptr);
     EXPECT_EQ(Hud(), hud);
     // The shipped templates load cleanly; a level without a hero has no hearts to show.
     EXPECT_EQ(Problems(),
