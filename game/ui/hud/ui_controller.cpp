@@ -17,6 +17,8 @@
 #include "game/foundation/save_load_menu.hpp"
 #include "game/services/advertisement_manager.hpp"
 #include "game/ui/hud/win_screen_holder.hpp"
+#include "game/world/coin_box.hpp"
+#include "game/world/coin_soul.hpp"
 
 namespace game {
 
@@ -521,7 +523,10 @@ void UIController::CalculateMaxSouls() {
         if (npc->Type() == NPCtype::Small) MaxSouls += 3;
         if (npc->Type() == NPCtype::Large) MaxSouls += 5;
     }
-    // Free souls and the placed coin boxes count here too once those level objects exist.
+    for (const CoinSoul* soul : engine::FindObjectsOfType<CoinSoul>()) {
+        if (!soul->Boxed) ++MaxSouls;  // a boxed soul is counted with its box
+    }
+    for (const CoinBox* box : engine::FindObjectsOfType<CoinBox>()) MaxSouls += box->CoinsCount;
 }
 
 void UIController::UpdateSouls() {
