@@ -1,6 +1,6 @@
 // The game: parses a few flags, opens the window (or runs headless) and starts the first scene.
 //
-//   realms [--headless] [--frames N] [--assets DIR] [--screenshot FILE]
+//   realms [--headless] [--frames N] [--assets DIR] [--screenshot FILE] [--scene NAME]
 
 #include <charconv>
 #include <cstdio>
@@ -25,11 +25,15 @@ constexpr int kExitNoDisplay = 2;
 constexpr const char* kFirstScene = "Boot";
 
 void Usage(std::ostream& out) {
-    out << "usage: realms [--headless] [--frames N] [--assets DIR] [--screenshot FILE]\n"
+    out << "usage: realms [--headless] [--frames N] [--assets DIR] [--screenshot FILE] "
+           "[--scene NAME]\n"
            "  --headless         run without a window (no display needed)\n"
            "  --frames N         stop after N frames\n"
            "  --assets DIR       read scenes, sprites and resources from DIR\n"
-           "  --screenshot FILE  write the last frame as a PNG image\n";
+           "  --screenshot FILE  write the last frame as a PNG image\n"
+           "  --scene NAME       start in scene NAME instead of the first scene (for\n"
+           "                     looking at one level; the persistent managers of the\n"
+           "                     first scene are then absent)\n";
 }
 
 }  // namespace
@@ -37,6 +41,7 @@ void Usage(std::ostream& out) {
 int main(int argc, char** argv) {
     engine::AppRunner::Options options;
     std::string assets = PLATFORMER_ASSETS_DIR;
+    std::string firstScene = kFirstScene;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string_view flag) -> const char* {
@@ -68,6 +73,10 @@ int main(int argc, char** argv) {
             const char* v = value(a);
             if (v == nullptr) return kExitUsage;
             options.screenshot = v;
+        } else if (a == "--scene") {
+            const char* v = value(a);
+            if (v == nullptr) return kExitUsage;
+            firstScene = v;
         } else if (a == "--help" || a == "-h") {
             Usage(std::cout);
             return 0;
@@ -93,10 +102,14 @@ int main(int argc, char** argv) {
         return kExitNoDisplay;
     }
 
-    if (engine.Resources().SceneExists(kFirstScene)) {
-        engine.Scenes().LoadSceneNow(kFirstScene);
+    if (engine.Resources().SceneExists(firstScene)) {
+        engine.Scenes().LoadSceneNow(firstScene);
+    } else if (firstScene != kFirstScene) {
+        std::cerr << "realms: no scene \"" << firstScene << "\" in " << assets << "/scenes\n";
+        runner.Close();
+        return kExitUsage;
     } else {
-        engine::Log::Warning(std::string("No scene \"") + kFirstScene + "\" in " + assets +
+        engine::Log::Warning("No scene \"" + firstScene + "\" in " + assets +
                              "/scenes; starting empty");
     }
     runner.Run();
