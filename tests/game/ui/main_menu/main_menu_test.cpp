@@ -588,10 +588,10 @@ TEST_F(MainMenuTest, AboutAndExitWindows) {
 TEST_F(MainMenuTest, ASecondMenuControllerRemovesItsOwnObject) {
     OpenWheel();
     UIManager* first = Menu();
-    engine::GameObject* second = h.Create("Second menu");
+    engine::Handle<engine::GameObject> second = h.Create("Second menu");
     second->AddComponent<UIManager>();
     h.Step();
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_EQ(second.Get(), nullptr);
     EXPECT_EQ(Menu(), first);
 }
 
