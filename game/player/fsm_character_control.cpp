@@ -15,7 +15,10 @@
 #include "engine/skeleton/skeleton_event.hpp"
 #include "engine/skeleton/track_entry.hpp"
 #include "game/foundation/utils.hpp"
+#include "game/player/character_climbing_state.hpp"
 #include "game/player/character_idle_state.hpp"
+#include "game/player/character_jumping_ice_state.hpp"
+#include "game/player/character_jumping_state.hpp"
 #include "game/player/character_running_state.hpp"
 
 namespace game {
@@ -201,13 +204,43 @@ void FSMCharacterControl::MakeFSM() {
                          {T::CharacterSpit, I::CharacterSpit}})
         run->AddTransition(t, id);
 
-    // The other twelve states (jumping, damaged, fighting, shooting, climbing, box handling,
-    // liana, mushroom, slowing dirt, ice, spit, jumping from ice) join here, each with its row,
-    // as their classes come. Until then a transition to one of them moves only the machine's
-    // identifiers (the current state object stays).
+    auto jump = std::make_shared<CharacterJumpingState>(this);
+    for (auto [t, id] : {std::pair{T::CharacterIdle, I::CharacterIdle},
+                         {T::CharacterDmgd, I::CharacterDmgd},
+                         {T::CharacterClimb, I::CharacterClimb},
+                         {T::CharacterJump, I::CharacterJump},
+                         {T::CharacterLiana, I::CharacterLiana},
+                         {T::CharacterMushroom, I::CharacterMushroom},
+                         {T::CharacterShoot, I::CharacterShoot},
+                         {T::CharacterIce, I::CharacterIce},
+                         {T::CharacterSpit, I::CharacterSpit}})
+        jump->AddTransition(t, id);
+
+    auto climb = std::make_shared<CharacterClimbingState>(this);
+    climb->AddTransition(T::CharacterIdle, I::CharacterIdle);
+    climb->AddTransition(T::CharacterDmgd, I::CharacterDmgd);
+
+    auto jumpIce = std::make_shared<CharacterJumpingIceState>(this);
+    for (auto [t, id] : {std::pair{T::CharacterIdle, I::CharacterIdle},
+                         {T::CharacterDmgd, I::CharacterDmgd},
+                         {T::CharacterClimb, I::CharacterClimb},
+                         {T::CharacterLiana, I::CharacterLiana},
+                         {T::CharacterMushroom, I::CharacterMushroom},
+                         {T::CharacterShoot, I::CharacterShoot},
+                         {T::CharacterIce, I::CharacterIce},
+                         {T::CharacterJump, I::CharacterJump}})
+        jumpIce->AddTransition(t, id);
+
+    // The other nine states (damaged, fighting, shooting, box handling, liana, mushroom,
+    // slowing dirt, ice, spit) join here, each with its row, as their classes come. Until then
+    // a transition to one of them moves only the machine's identifiers (the current state
+    // object stays).
     Fsm = std::make_unique<FSMSystem>();
     Fsm->AddState(idle);
     Fsm->AddState(run);
+    Fsm->AddState(jump);
+    Fsm->AddState(climb);
+    Fsm->AddState(jumpIce);
 }
 
 void FSMCharacterControl::Start() {
