@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/math.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/render/float4.hpp"
 
 namespace engine {
 
@@ -66,7 +68,8 @@ struct Matrix3x4 {
     }
 
     bool IsIdentity() const {
-        return LinearIsIdentity() && m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0;
+        return All((Row(0) == Float4{1, 0, 0, 0}) & (Row(1) == Float4{0, 1, 0, 0}) &
+                   (Row(2) == Float4{0, 0, 1, 0}));
     }
     // `space` × this, skipping the work when `space` is the identity (the world pass).
     Matrix3x4 After(const Matrix3x4& space) const {
@@ -74,22 +77,42 @@ struct Matrix3x4 {
     }
 
     bool LinearIsIdentity() const {
-        return m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 && m[0][2] == 0 &&
-               m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
+        const Int4 translation{0, 0, 0, -1};  // not compared
+        return All(((Row(0) == Float4{1, 0, 0, 0}) & (Row(1) == Float4{0, 1, 0, 0}) &
+                    (Row(2) == Float4{0, 0, 1, 0})) |
+                   translation);
     }
 
     // The axis-aligned box that holds the transformed box.
     Bounds TransformBounds(const Bounds& b) const {
+        Float4 c[4];
+        Columns(c);
+        const Float4 center = c[0] * b.center.x + c[1] * b.center.y + c[2] * b.center.z + c[3];
+        const Float4 extents =
+            Abs(c[0]) * b.extents.x + Abs(c[1]) * b.extents.y + Abs(c[2]) * b.extents.z;
         Bounds out;
-        out.center = MultiplyPoint(b.center);
-        const float e[3] = {b.extents.x, b.extents.y, b.extents.z};
-        float r[3];
-        for (int i = 0; i < 3; ++i) {
-            r[i] =
-                std::fabs(m[i][0]) * e[0] + std::fabs(m[i][1]) * e[1] + std::fabs(m[i][2]) * e[2];
-        }
-        out.extents = {r[0], r[1], r[2]};
+        out.center = {center[0], center[1], center[2]};
+        out.extents = {extents[0], extents[1], extents[2]};
         return out;
+    }
+
+    // Four floats at a time: row i, and the columns (x, y and z axes, translation) with w = 0.
+    // Sums over them in the order of the scalar ones give the same values.
+    Float4 Row(int i) const {
+        Float4 r;
+        std::memcpy(&r, m[i], sizeof r);
+        return r;
+    }
+    void Columns(Float4 (&c)[4]) const {
+        const Float4 r0 = Row(0), r1 = Row(1), r2 = Row(2), zero{};
+        const Float4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+        const Float4 t1 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+        const Float4 t2 = __builtin_shufflevector(r2, zero, 0, 4, 1, 5);
+        const Float4 t3 = __builtin_shufflevector(r2, zero, 2, 6, 3, 7);
+        c[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        c[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        c[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
     }
 };
 

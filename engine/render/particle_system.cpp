@@ -382,41 +382,56 @@ Bounds ParticleSystem::WorldBounds(const Matrix3x4& localToWorld) const {
 void ParticleSystem::Collect(DrawContext& ctx, const Matrix3x4& localToWorld) {
     if (particles_.empty()) return;
     const Material* m = MaterialAt(0, ctx);
-    Style s = ResolveStyle(m, Color::White(), ctx);
+    const Style s = ResolveStyle(m, Color::White(), ctx);
     const Texture* tex =
         m->MainTexture() ? m->MainTexture().get() : RenderModule::Get().ParticleTexture().get();
-    const Matrix3x4 M = InWorldSpace() ? ctx.space : localToWorld.After(ctx.space);
-    const Vector3 ax = M.Column(0), ay = M.Column(1);
+    const bool worldSpace = InWorldSpace();
+    const Matrix3x4 M = worldSpace ? ctx.space : localToWorld.After(ctx.space);
+    Float4 axes[4];  // the columns of M
+    M.Columns(axes);
+    const Float4 ax = axes[0], ay = axes[1];
     BeginItem(ctx, m, tex, s);
-    for (const Particle& p : particles_) {
-        float life = 1.0f - std::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
-        Color c = p.startColor * s.tint;
-        if (colorOverLifetime_.enabled)
-            c = c * (colorOverLifetime_.start +
-                     (colorOverLifetime_.end - colorOverLifetime_.start) * life);
-        float size = p.startSize;
-        if (sizeOverLifetime_.enabled)
-            size *=
-                sizeOverLifetime_.start + (sizeOverLifetime_.end - sizeOverLifetime_.start) * life;
-        if (c.a <= 0 || size == 0) continue;
-        const float h = size * 0.5f;
-        float cs = h, sn = 0;
-        if (p.rotation != 0) {
-            cs = std::cos(p.rotation * kDeg2Rad) * h;
-            sn = std::sin(p.rotation * kDeg2Rad) * h;
-        }
-        // Corners around the centre along the system's x and y axes (rotated about z).
-        const Vector3 c0 = M.MultiplyPoint(p.position);
-        const Vector3 rx = ax * cs + ay * sn, ry = ay * cs - ax * sn;
-        const Vector3 q[4] = {c0 - rx - ry, c0 + rx - ry, c0 + rx + ry, c0 - rx + ry};
-        if (s.lightSpot) {
-            float l = LightAt(*s.effects,
-                              InWorldSpace() ? p.position : localToWorld.MultiplyPoint(p.position));
-            c = {c.r * l, c.g * l, c.b * l, c.a};
-        }
-        static constexpr Vector2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        ctx.list->AddQuad(q, kUv, c);
-    }
+    // Copies of what the loop reads: it stores bytes, after which members would be read again.
+    const Particle* const particles = particles_.data();
+    const bool colorOverLife = colorOverLifetime_.enabled, sizeOverLife = sizeOverLifetime_.enabled;
+    const Color colorStart = colorOverLifetime_.start, colorEnd = colorOverLifetime_.end;
+    const float sizeStart = sizeOverLifetime_.start, sizeEnd = sizeOverLifetime_.end;
+    static constexpr Vector2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    ctx.list->AddQuads(
+        static_cast<std::uint32_t>(particles_.size()), kUv,
+        [&](std::uint32_t i, Float4(&q)[4], Color& c) {
+            const Particle& p = particles[i];
+            const float life = 1.0f - std::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
+            c = p.startColor * s.tint;
+            if (colorOverLife) c = c * (colorStart + (colorEnd - colorStart) * life);
+            float size = p.startSize;
+            if (sizeOverLife) size *= sizeStart + (sizeEnd - sizeStart) * life;
+            if (c.a <= 0 || size == 0) return false;
+            const float h = size * 0.5f;
+            // Corners around the centre along the system's x and y axes (rotated about z).
+            const Float4 c0 =
+                axes[0] * p.position.x + axes[1] * p.position.y + axes[2] * p.position.z + axes[3];
+            Float4 rx, ry;
+            if (p.rotation != 0) {
+                const float cs = std::cos(p.rotation * kDeg2Rad) * h;
+                const float sn = std::sin(p.rotation * kDeg2Rad) * h;
+                rx = ax * cs + ay * sn;
+                ry = ay * cs - ax * sn;
+            } else {
+                rx = ax * h;  // the terms of a zero sine are zeros
+                ry = ay * h;
+            }
+            q[0] = c0 - rx - ry;
+            q[1] = c0 + rx - ry;
+            q[2] = c0 + rx + ry;
+            q[3] = c0 - rx + ry;
+            if (s.lightSpot) {
+                const float l = LightAt(
+                    *s.effects, worldSpace ? p.position : localToWorld.MultiplyPoint(p.position));
+                c = {c.r * l, c.g * l, c.b * l, c.a};
+            }
+            return true;
+        });
     ctx.list->EndItem();
 }
 

@@ -19,8 +19,8 @@ struct ScreenVertex {
     float u, v;
 };
 
-// An allocator that leaves plain values uninitialised on resize: vertex buffers are filled
-// right after they grow.
+// An allocator that leaves plain values uninitialised on resize: vertex and index buffers are
+// filled right after they grow.
 template <class T>
 struct UninitializedAllocator : std::allocator<T> {
     template <class U>
@@ -41,6 +41,7 @@ struct UninitializedAllocator : std::allocator<T> {
 };
 
 using VertexBuffer = std::vector<ScreenVertex, UninitializedAllocator<ScreenVertex>>;
+using IndexBuffer = std::vector<int, UninitializedAllocator<int>>;
 
 enum class BlendMode : std::uint8_t { Blend, Add };
 // The inverted texture (1 − colour, same alpha) feeds the dark pass of the two-colour tint.
@@ -75,7 +76,7 @@ struct FrameCommands {
     int width = 0;
     int height = 0;
     VertexBuffer vertices;
-    std::vector<int> indices;
+    IndexBuffer indices;
     std::vector<RenderCommand> commands;
 
     void Clear() {

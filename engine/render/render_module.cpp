@@ -51,6 +51,40 @@ std::uint32_t DepthKey(float depth) {
     return ~bits;
 }
 
+// Least significant byte first; each pass is stable, so equal keys keep their order. One read
+// counts all the bytes; a byte that every key shares costs no pass.
+template <class T, class KeyOf>
+void RadixSort(std::vector<T>& items, std::vector<T>& scratch, int firstByte, KeyOf keyOf) {
+    const std::size_t n = items.size();
+    if (n < 2) return;
+    scratch.resize(n);
+    std::uint32_t count[8][256] = {};
+    for (const T& t : items) {
+        const std::uint64_t k = keyOf(t);
+        for (int b = firstByte; b < 8; ++b) ++count[b][(k >> (8 * b)) & 0xff];
+    }
+    const std::uint64_t first = keyOf(items[0]);
+    T* from = items.data();
+    T* to = scratch.data();
+    for (int b = firstByte; b < 8; ++b) {
+        std::uint32_t* c = count[b];
+        if (c[(first >> (8 * b)) & 0xff] == n) continue;
+        std::uint32_t at = 0;
+        for (int v = 0; v < 256; ++v) {
+            const std::uint32_t m = c[v];
+            c[v] = at;
+            at += m;
+        }
+        const int shift = 8 * b;
+        for (std::size_t i = 0; i < n; ++i) {
+            const T t = from[i];
+            to[c[(keyOf(t) >> shift) & 0xff]++] = t;
+        }
+        std::swap(from, to);
+    }
+    if (from != items.data()) items.swap(scratch);
+}
+
 std::uint8_t Byte(float v) {
     v = v > 0 ? v : 0;  // NaN too
     v = v < 1 ? v : 1;
@@ -59,27 +93,69 @@ std::uint8_t Byte(float v) {
 
 }  // namespace
 
-// Least significant byte first; each pass is stable, so equal keys keep the order of
-// collection. A byte that every key shares costs no pass.
-void RenderModule::RadixSort(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
-    if (keys.size() < 2) return;
-    scratch.resize(keys.size());
-    std::vector<SortKey>* from = &keys;
-    std::vector<SortKey>* to = &scratch;
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::size_t count[256] = {};
-        for (const SortKey& k : *from) ++count[(k.key >> shift) & 0xff];
-        if (count[((*from)[0].key >> shift) & 0xff] == from->size()) continue;
-        std::size_t at = 0;
-        for (std::size_t& c : count) {
-            std::size_t n = c;
-            c = at;
-            at += n;
+// The drawing order: sorting layer (8 bits), order in layer (16), render queue (13, from 1000),
+// then farther first (the top 27 bits of the depth's sortable form); ties keep the order of
+// collection.
+void RenderModule::SortItems() {
+    const std::vector<DrawItem>& items = list_.items;
+    const std::size_t n = items.size();
+    order_.resize(n);
+    keys_.resize(n);
+    auto group = [](const DrawItem& it) {
+        const auto layer = static_cast<std::uint64_t>(std::clamp(it.sortingLayer, 0, 255));
+        const auto order =
+            static_cast<std::uint64_t>(std::clamp(it.sortingOrder + 32768, 0, 65535));
+        const auto queue = static_cast<std::uint64_t>(std::clamp(it.queue - 1000, 0, 8191));
+        return (layer << 29) | (order << 13) | queue;
+    };
+    // A frame has few groups (layer, order, queue): with their rank in 5 bits, a key is 32
+    // bits, sorted in four passes with the item's index in the low half.
+    constexpr std::size_t kMaxGroups = 32;
+    groups_.clear();
+    // Group → its index in groups_, through a small open-addressed table.
+    constexpr std::uint64_t kFree = ~std::uint64_t{0};
+    std::uint64_t slotGroup[2 * kMaxGroups];
+    std::uint64_t slotIndex[2 * kMaxGroups];
+    std::fill(std::begin(slotGroup), std::end(slotGroup), kFree);
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const DrawItem& it = items[i];
+        const std::uint64_t g = group(it);
+        std::size_t h = static_cast<std::size_t>((g * 0x9e3779b97f4a7c15u) >> 58);
+        while (slotGroup[h] != g && slotGroup[h] != kFree) h = (h + 1) % (2 * kMaxGroups);
+        if (slotGroup[h] == kFree) {
+            if (groups_.size() == kMaxGroups) break;
+            slotGroup[h] = g;
+            slotIndex[h] = groups_.size() << 59;
+            groups_.push_back(g);
         }
-        for (const SortKey& k : *from) (*to)[count[(k.key >> shift) & 0xff]++] = k;
-        std::swap(from, to);
+        keys_[i] = slotIndex[h] | std::uint64_t{DepthKey(it.depth) >> 5} << 32 | i;
     }
-    if (from != &keys) keys.swap(scratch);
+    if (i == n) {
+        // Ranks in order of the groups.
+        std::uint64_t sorted[kMaxGroups];
+        std::copy(groups_.begin(), groups_.end(), sorted);
+        std::sort(sorted, sorted + groups_.size());
+        std::uint64_t rankOf[kMaxGroups];
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            rankOf[g] = static_cast<std::uint64_t>(
+                            std::lower_bound(sorted, sorted + groups_.size(), groups_[g]) - sorted)
+                        << 59;
+        }
+        constexpr std::uint64_t kRest = (std::uint64_t{1} << 59) - 1;
+        for (std::uint64_t& k : keys_) k = rankOf[k >> 59] | (k & kRest);
+        RadixSort(keys_, scratch_, 4, [](std::uint64_t k) { return k; });
+        for (std::size_t k = 0; k < n; ++k) order_[k] = static_cast<std::uint32_t>(keys_[k]);
+        return;
+    }
+    // Many groups: the whole position in the key, the index beside it.
+    wideKeys_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const DrawItem& it = items[k];
+        wideKeys_[k] = {group(it) << 27 | DepthKey(it.depth) >> 5, static_cast<std::uint32_t>(k)};
+    }
+    RadixSort(wideKeys_, wideScratch_, 0, [](const SortKey& k) { return k.key; });
+    for (std::size_t k = 0; k < n; ++k) order_[k] = wideKeys_[k].index;
 }
 
 RenderModule::RenderModule() = default;
@@ -247,21 +323,27 @@ void RenderModule::BuildRecords() {
         }
         renderersDirty_ = false;
     }
-    records_.clear();
-    records_.reserve(renderers_.size());
+    // Written in place: a record built on the stack and copied in stalls on the copy.
+    records_.resize(renderers_.size());
+    Record* out = records_.data();
+    std::size_t n = 0;
     for (auto& h : renderers_) {
         Renderer* r = h.Get();
         if (r == nullptr || !r->IsActiveAndEnabled() || r->drawnByOverlay_) continue;
-        const Transform* t = r->GetTransform();
+        const GameObject* go = r->GetGameObject();
+        const Transform* t = go->GetTransform();
         if (!r->worldValid_ || t->HierarchyChangeStamp() > r->worldStamp_) {
             r->worldStamp_ = Transform::ChangeCounter();
             r->world_ = Matrix3x4::LocalToWorld(t);
             r->worldValid_ = true;
         }
-        Record rec{r, &r->world_, {}, r->GetGameObject()->Layer()};
+        Record& rec = out[n++];
+        rec.renderer = r;
+        rec.world = &r->world_;
+        rec.layer = go->Layer();
         rec.bounds = r->WorldBounds(r->world_);
-        records_.push_back(rec);
     }
+    records_.resize(n);
 }
 
 void RenderModule::UpdateVisibility() {
@@ -410,23 +492,7 @@ void RenderModule::SubmitRecords(int width, int height) {
         }
         stats_.items += static_cast<int>(list_.items.size());
 
-        // One key: sorting layer (8 bits), order in layer (16), render queue (13, from 1000),
-        // then farther first (the top 27 bits of the depth's sortable form); ties keep the
-        // order of collection.
-        keys_.resize(list_.items.size());
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            const DrawItem& it = list_.items[i];
-            const auto layer = static_cast<std::uint64_t>(std::clamp(it.sortingLayer, 0, 255));
-            const auto order =
-                static_cast<std::uint64_t>(std::clamp(it.sortingOrder + 32768, 0, 65535));
-            const auto queue = static_cast<std::uint64_t>(std::clamp(it.queue - 1000, 0, 8191));
-            keys_[i] = {(layer << 56) | (order << 40) | (queue << 27) | (DepthKey(it.depth) >> 5),
-                        static_cast<std::uint32_t>(i)};
-        }
-        RadixSort(keys_, scratch_);
-        order_.resize(keys_.size());
-        for (std::size_t i = 0; i < keys_.size(); ++i) order_[i] = keys_[i].index;
-
+        SortItems();
         EmitItems(list_, order_, clip);
 
         if (blurOn) {
@@ -464,6 +530,22 @@ void RenderModule::SubmitRecords(int width, int height) {
 void RenderModule::EmitItems(const DrawList& list, const std::vector<std::uint32_t>& order,
                              PixelRect clip) {
     auto& out = commands_;
+    // The stores grow once, to what the passes below write (`order` holds every item once: the
+    // sums are read in the items' own order, which is cheaper).
+    std::size_t indexCount = 0, extraVertices = 0;
+    for (const DrawItem& it : list.items) {
+        if (it.texture == nullptr || it.indexCount == 0) continue;
+        const std::size_t extra = (it.overbright ? 1u : 0u) + (it.hasDark ? 1u : 0u);
+        indexCount += it.indexCount * (1 + extra);
+        extraVertices += it.vertexCount * extra;
+    }
+    std::uint32_t nextIndex = static_cast<std::uint32_t>(out.indices.size());
+    out.indices.resize(nextIndex + indexCount);
+    std::uint32_t nextVertex = static_cast<std::uint32_t>(out.vertices.size());
+    out.vertices.resize(nextVertex + extraVertices);
+    int* const indices = out.indices.data();
+    ScreenVertex* const vertices = out.vertices.data();
+
     auto push = [&](const DrawItem& it, TextureVariant variant, BlendMode blend,
                     std::uint32_t firstIndex, std::uint32_t count) {
         if (!out.commands.empty()) {
@@ -476,7 +558,7 @@ void RenderModule::EmitItems(const DrawList& list, const std::vector<std::uint32
                 return;
             }
         }
-        RenderCommand c;
+        RenderCommand& c = out.commands.emplace_back();
         c.type = RenderCommand::Type::Draw;
         c.clip = clip;
         c.texture = it.texture;
@@ -484,42 +566,53 @@ void RenderModule::EmitItems(const DrawList& list, const std::vector<std::uint32
         c.blend = blend;
         c.firstIndex = firstIndex;
         c.indexCount = count;
-        out.commands.push_back(c);
         ++stats_.drawCommands;
     };
     for (std::uint32_t idx : order) {
         const DrawItem& it = list.items[idx];
         if (it.texture == nullptr || it.indexCount == 0) continue;
         auto pushIndices = [&](std::uint32_t vertexBase) {
-            const std::uint32_t first = static_cast<std::uint32_t>(out.indices.size());
-            out.indices.resize(first + it.indexCount);
-            const std::uint32_t* __restrict src = &list.indices[it.firstIndex];
-            int* __restrict dst = &out.indices[first];
-            for (std::uint32_t i = 0; i < it.indexCount; ++i)
-                dst[i] = static_cast<int>(vertexBase + src[i]);
+            const std::uint32_t first = nextIndex;
+            int* __restrict dst = indices + first;
+            if (it.quads) {
+                // Two quads at a time: twelve indices from one base.
+                static constexpr int kPair[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+                const std::uint32_t quads = it.vertexCount / 4;
+                int b = static_cast<int>(vertexBase);
+                for (std::uint32_t q = 0; q + 1 < quads; q += 2, b += 8, dst += 12) {
+                    for (int k = 0; k < 12; ++k) dst[k] = b + kPair[k];
+                }
+                if (quads % 2 != 0) {
+                    for (int k = 0; k < 6; ++k) dst[k] = b + kPair[k];
+                }
+            } else {
+                const std::uint32_t* __restrict src = &list.indices[it.firstIndex];
+                for (std::uint32_t i = 0; i < it.indexCount; ++i)
+                    dst[i] = static_cast<int>(vertexBase + src[i]);
+            }
+            nextIndex += it.indexCount;
             return first;
         };
         push(it, TextureVariant::Normal, it.additive ? BlendMode::Add : BlendMode::Blend,
              pushIndices(it.firstVertex), it.indexCount);
-        if (it.overbright) {
+        if (it.overbright) [[unlikely]] {
             // The part of the colour above 1, added on top: brightening past the texture.
-            const std::uint32_t extraBase = static_cast<std::uint32_t>(out.vertices.size());
+            const std::uint32_t extraBase = nextVertex;
             for (std::uint32_t v = 0; v < it.vertexCount; ++v) {
-                ScreenVertex sv = out.vertices[it.firstVertex + v];
+                ScreenVertex sv = vertices[it.firstVertex + v];
                 list.ExtraColor(it.firstVertex + v, sv.r, sv.g, sv.b);
-                out.vertices.push_back(sv);
+                vertices[nextVertex++] = sv;
             }
             push(it, TextureVariant::Normal, BlendMode::Add, pushIndices(extraBase), it.indexCount);
         }
-        if (it.hasDark) {
+        if (it.hasDark) [[unlikely]] {
             // Two-colour tint: dark × (1 − texture) added, so white dark paints the shape white.
-            const std::uint32_t darkBase = static_cast<std::uint32_t>(out.vertices.size());
+            const std::uint32_t darkBase = nextVertex;
+            const std::uint8_t r = Byte(it.dark.r), g = Byte(it.dark.g), b = Byte(it.dark.b);
             for (std::uint32_t v = 0; v < it.vertexCount; ++v) {
-                ScreenVertex sv = out.vertices[it.firstVertex + v];
-                sv.r = Byte(it.dark.r);
-                sv.g = Byte(it.dark.g);
-                sv.b = Byte(it.dark.b);
-                out.vertices.push_back(sv);
+                ScreenVertex sv = vertices[it.firstVertex + v];
+                sv.r = r, sv.g = g, sv.b = b;
+                vertices[nextVertex++] = sv;
             }
             push(it, TextureVariant::Inverted, BlendMode::Add, pushIndices(darkBase),
                  it.indexCount);

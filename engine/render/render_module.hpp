@@ -107,6 +107,7 @@ class RenderModule : public EngineModule {
     };
     void BuildRecords();
     void SubmitRecords(int width, int height);
+    // `order`: every item of `list` once, in drawing order.
     void EmitItems(const DrawList& list, const std::vector<std::uint32_t>& order, PixelRect clip);
 
     TextureLibrary textures_;
@@ -128,13 +129,17 @@ class RenderModule : public EngineModule {
 
     std::vector<Record> records_;
     DrawList list_;
+    // Fills order_ with the items of list_ in drawing order.
+    void SortItems();
     struct SortKey {
         std::uint64_t key;
         std::uint32_t index;
     };
-    static void RadixSort(std::vector<SortKey>& keys, std::vector<SortKey>& scratch);
-    std::vector<SortKey> keys_;
-    std::vector<SortKey> scratch_;
+    std::vector<std::uint64_t> keys_;  // key in the high half, index in the low one
+    std::vector<std::uint64_t> scratch_;
+    std::vector<std::uint64_t> groups_;
+    std::vector<SortKey> wideKeys_;  // frames with many groups
+    std::vector<SortKey> wideScratch_;
     std::vector<char> drawn_;
     std::vector<std::uint32_t> order_;
     FrameCommands commands_;

@@ -120,7 +120,7 @@ const Material* Renderer::MaterialAt(std::size_t index) const {
     return RenderModule::Get().DefaultMaterial();
 }
 
-int Renderer::SortingLayerOrder() const {
+int Renderer::LookUpSortingLayer() const {
     if (cachedLayerName_ != sortingLayerName_ || cachedLayerName_.empty()) {
         cachedLayerName_ = sortingLayerName_.empty() ? std::string("Default") : sortingLayerName_;
         cachedLayerOrder_ = RenderModule::Get().Sorting().Order(cachedLayerName_);
@@ -130,38 +130,6 @@ int Renderer::SortingLayerOrder() const {
 
 Bounds Renderer::GetBounds() const {
     return WorldBounds(Matrix3x4::LocalToWorld(GetTransform()));
-}
-
-Renderer::Style Renderer::ResolveStyle(const Material* m, Color color, const DrawContext& ctx) {
-    Style s;
-    const MaterialEffects& e = m->Effects();
-    s.effects = &e;
-    Color t = color * e.color;
-    t.a *= e.alpha;
-    float k = e.brightness;
-    bool lit = ctx.worldPass && e.lit;
-    Color light = lit ? ctx.light : Color::White();
-    t = {t.r * k * light.r, t.g * k * light.g, t.b * k * light.b, t.a};
-    s.tint = t;
-    s.hasDark = e.hasDark;
-    s.dark = {e.dark.r * light.r, e.dark.g * light.g, e.dark.b * light.b, 1};
-    s.additive = e.additive;
-    s.lightSpot = ctx.worldPass && e.lightSpot;
-    return s;
-}
-
-DrawItem& Renderer::BeginItem(DrawContext& ctx, const Material* m, const Texture* texture,
-                              const Style& s) {
-    DrawItem& it = ctx.list->BeginItem(texture);
-    it.dark = s.dark;
-    it.hasDark = s.hasDark;
-    it.additive = s.additive;
-    it.sortingLayer = ctx.sortingLayer;
-    it.sortingOrder = ctx.sortingOrder;
-    it.queue = m->RenderQueue();
-    it.depth = ctx.depth;
-    it.sequence = ctx.sequence;
-    return it;
 }
 
 float Renderer::LightAt(const MaterialEffects& e, Vector3 world) {

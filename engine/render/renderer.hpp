@@ -71,7 +71,11 @@ class Renderer : public Component {
     // Adds this renderer's triangles; `localToWorld` is its transform's matrix.
     virtual void Collect(DrawContext& ctx, const Matrix3x4& localToWorld) = 0;
     // The sorting layer's position in the layer list.
-    int SortingLayerOrder() const;
+    int SortingLayerOrder() const {
+        if (cachedLayerName_ == sortingLayerName_ && !cachedLayerName_.empty())
+            return cachedLayerOrder_;
+        return LookUpSortingLayer();
+    }
 
     // The effects of a material for this renderer's colour, in the given pass: the vertex
     // colour multiplier and the item's tint, additive flag and dark colour.
@@ -83,10 +87,37 @@ class Renderer : public Component {
         const MaterialEffects* effects = nullptr;
         bool lightSpot = false;  // apply LightAt() per vertex
     };
-    static Style ResolveStyle(const Material* m, Color color, const DrawContext& ctx);
+    static Style ResolveStyle(const Material* m, Color color, const DrawContext& ctx) {
+        Style s;
+        const MaterialEffects& e = m->Effects();
+        s.effects = &e;
+        Color t = color * e.color;
+        t.a *= e.alpha;
+        float k = e.brightness;
+        bool lit = ctx.worldPass && e.lit;
+        Color light = lit ? ctx.light : Color::White();
+        t = {t.r * k * light.r, t.g * k * light.g, t.b * k * light.b, t.a};
+        s.tint = t;
+        s.hasDark = e.hasDark;
+        s.dark = {e.dark.r * light.r, e.dark.g * light.g, e.dark.b * light.b, 1};
+        s.additive = e.additive;
+        s.lightSpot = ctx.worldPass && e.lightSpot;
+        return s;
+    }
     // Starts an item for a material and texture at the renderer's sort position.
     static DrawItem& BeginItem(DrawContext& ctx, const Material* m, const Texture* texture,
-                               const Style& s);
+                               const Style& s) {
+        DrawItem& it = ctx.list->BeginItem(texture);
+        it.dark = s.dark;
+        it.hasDark = s.hasDark;
+        it.additive = s.additive;
+        it.sortingLayer = ctx.sortingLayer;
+        it.sortingOrder = ctx.sortingOrder;
+        it.queue = m->RenderQueue();
+        it.depth = ctx.depth;
+        it.sequence = ctx.sequence;
+        return it;
+    }
     // Light factor of a light spot at a world position.
     static float LightAt(const MaterialEffects& e, Vector3 world);
 
@@ -106,6 +137,7 @@ class Renderer : public Component {
 
   private:
     friend class RenderModule;
+    int LookUpSortingLayer() const;
 
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> ownsMaterial_;

@@ -66,11 +66,6 @@ std::shared_ptr<Sprite> Sprite::Load(const Options& o) {
     return s;
 }
 
-Bounds Sprite::GetBounds() const {
-    Vector3 center((0.5f - pivot_.x) * size_.x, (0.5f - pivot_.y) * size_.y, 0);
-    return Bounds(center, Vector3(size_.x, size_.y, 0));
-}
-
 nlohmann::json Sprite::Describe() const {
     if (!fromOptions_) return nullptr;
     const Options d;

@@ -56,7 +56,10 @@ class Sprite : public Object, public std::enable_shared_from_this<Sprite> {
     // The rectangle in texture coordinates: (u0, v0) top-left, (u1, v1) bottom-right.
     Rect Uv() const { return uv_; }
     // In the sprite's own units, around its pivot: centre and extents (half size).
-    Bounds GetBounds() const;
+    Bounds GetBounds() const {
+        Vector3 center((0.5f - pivot_.x) * size_.x, (0.5f - pivot_.y) * size_.y, 0);
+        return Bounds(center, Vector3(size_.x, size_.y, 0));
+    }
     bool IsPlaceholder() const { return placeholder_; }
     const std::string& Path() const { return options_.path; }
 

@@ -22,53 +22,65 @@ Bounds SpriteRenderer::LocalBounds() const {
     return b;
 }
 
+// The frame asks every renderer: one call, not two virtual ones.
+Bounds SpriteRenderer::WorldBounds(const Matrix3x4& localToWorld) const {
+    return localToWorld.TransformBounds(SpriteRenderer::LocalBounds());
+}
+
+namespace {
+
+// A lit sprite: a grid, so that the light falls off across it.
+void AddLitGrid(DrawContext& ctx, const Matrix3x4& M, const Renderer::Style& s, float x0, float x1,
+                float y0, float y1, float u0, float u1, float vTop, float vBottom) {
+    constexpr int kCells = 8;
+    for (int j = 0; j <= kCells; ++j) {
+        for (int i = 0; i <= kCells; ++i) {
+            float fx = static_cast<float>(i) / kCells, fy = static_cast<float>(j) / kCells;
+            Vector3 p = M.MultiplyPoint({x0 + (x1 - x0) * fx, y0 + (y1 - y0) * fy, 0});
+            float l = Renderer::LightAt(*s.effects, p);
+            Color c{s.tint.r * l, s.tint.g * l, s.tint.b * l, s.tint.a};
+            ctx.list->AddVertex({p, {u0 + (u1 - u0) * fx, vBottom + (vTop - vBottom) * fy}, c});
+        }
+    }
+    for (int j = 0; j < kCells; ++j) {
+        for (int i = 0; i < kCells; ++i) {
+            std::uint32_t a = static_cast<std::uint32_t>(j * (kCells + 1) + i);
+            std::uint32_t b = a + 1, c = a + kCells + 1, d = c + 1;
+            ctx.list->AddTriangle(a, b, d);
+            ctx.list->AddTriangle(a, d, c);
+        }
+    }
+}
+
+}  // namespace
+
 void SpriteRenderer::Collect(DrawContext& ctx, const Matrix3x4& localToWorld) {
-    if (!sprite_ || !sprite_->GetTexture()) return;
+    const Sprite* sprite = sprite_.get();
+    if (sprite == nullptr || !sprite->GetTexture()) return;
     const Material* m = MaterialAt(0, ctx);
-    Style s = ResolveStyle(m, color_, ctx);
+    const Style s = ResolveStyle(m, color_, ctx);
     if (s.tint.a <= 0 && !s.additive) return;
-    const Texture* tex = sprite_->GetTexture().get();
+    const Texture* tex = sprite->GetTexture().get();
     Matrix3x4 composed;
     const Matrix3x4& M =
         ctx.space.IsIdentity() ? localToWorld : (composed = ctx.space * localToWorld);
 
-    const Vector2 size = sprite_->Size();
-    const Vector2 pivot = sprite_->Pivot();
+    const Vector2 size = sprite->Size();
+    const Vector2 pivot = sprite->Pivot();
     float x0 = -pivot.x * size.x, x1 = x0 + size.x;
     float y0 = -pivot.y * size.y, y1 = y0 + size.y;
     if (flipX_) x0 = -x0, x1 = -x1;
     if (flipY_) y0 = -y0, y1 = -y1;
-    const Rect uvRect = sprite_->Uv();  // (u0, v0, u1, v1)
+    const Rect uvRect = sprite->Uv();  // (u0, v0, u1, v1)
     const float u0 = uvRect.x, u1 = uvRect.width, vTop = uvRect.y, vBottom = uvRect.height;
 
     BeginItem(ctx, m, tex, s);
     if (!s.lightSpot) {
-        // The quad lies in the object's x-y plane: origin + x × column 0 + y × column 1.
-        const Vector3 o = M.Column(3), ax = M.Column(0), ay = M.Column(1);
-        const Vector3 X0 = ax * x0, X1 = ax * x1, Y0 = o + ay * y0, Y1 = o + ay * y1;
-        const Vector3 corners[4] = {Y0 + X0, Y0 + X1, Y1 + X1, Y1 + X0};
+        // The quad lies in the object's x-y plane.
         const Vector2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-        ctx.list->AddQuad(corners, uv, s.tint);
+        ctx.list->AddRect(M, x0, x1, y0, y1, uv, s.tint);
     } else {
-        // A grid, so that the light falls off across the sprite.
-        constexpr int kCells = 8;
-        for (int j = 0; j <= kCells; ++j) {
-            for (int i = 0; i <= kCells; ++i) {
-                float fx = static_cast<float>(i) / kCells, fy = static_cast<float>(j) / kCells;
-                Vector3 p = M.MultiplyPoint({x0 + (x1 - x0) * fx, y0 + (y1 - y0) * fy, 0});
-                float l = LightAt(*s.effects, p);
-                Color c{s.tint.r * l, s.tint.g * l, s.tint.b * l, s.tint.a};
-                ctx.list->AddVertex({p, {u0 + (u1 - u0) * fx, vBottom + (vTop - vBottom) * fy}, c});
-            }
-        }
-        for (int j = 0; j < kCells; ++j) {
-            for (int i = 0; i < kCells; ++i) {
-                std::uint32_t a = static_cast<std::uint32_t>(j * (kCells + 1) + i);
-                std::uint32_t b = a + 1, c = a + kCells + 1, d = c + 1;
-                ctx.list->AddTriangle(a, b, d);
-                ctx.list->AddTriangle(a, d, c);
-            }
-        }
+        AddLitGrid(ctx, M, s, x0, x1, y0, y1, u0, u1, vTop, vBottom);
     }
     ctx.list->EndItem();
 }

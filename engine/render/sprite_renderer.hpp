@@ -23,6 +23,7 @@ class SpriteRenderer : public Renderer {
     void SetFlipY(bool f) { flipY_ = f; }
 
     Bounds LocalBounds() const override;
+    Bounds WorldBounds(const Matrix3x4& localToWorld) const override;
     void Collect(DrawContext& ctx, const Matrix3x4& localToWorld) override;
 
   private:
