@@ -405,16 +405,40 @@ def add_settings(s, oid, name):
             rect((0, 0), (44, 64)), image("#ffffff", raycast=False)])
     s.add(f"{oid}_difficulty_label", "Difficulty", panel, components=[
         rect((-270, -140), (260, 70)), text("", 40, align="MiddleLeft"), localized("Difficulty")])
-    dropdown = f"{oid}_difficulty"
-    # Shows the scene's value until the settings' difficulty selector reads the record.
-    s.add(dropdown, "DifficultyDropdown", panel, components=[
-        rect((120, -140), (460, 70)), image("#3b6ea5"),
-        {"class": "Engine.Dropdown", "fields": {
-            "options": ["Easy", "Normal", "Hard"], "value": 1,
-            "captionText": ref(dropdown + "_caption"), "listColor": "#2b3140",
-            "itemColor": "#3b4656", "selectedItemColor": "#5a6b85",
-            "onValueChanged": {"listeners": [menu_call("OnDifficultyChanged", "dynamic")]}}}])
-    s.add(dropdown + "_caption", "Label", dropdown, components=[rect(stretch=True), text("", 40)])
+    add_difficulty_selector(s, f"{oid}_difficulty", panel)
+
+
+DIFFICULTIES = ("Easy", "Normal", "Hard")
+DIFFICULTY_ROW = 70
+
+
+def add_difficulty_selector(s, oid, panel):
+    """The difficulty selector (DifficultyDropdown): closed, the chosen entry sits in the box and
+    a cover in the panel's colour hides the other entries below it; open, the entries stand one
+    under the other over a backdrop. Each entry is one difficulty, in order of value."""
+    poses = [[0, -DIFFICULTY_ROW * i] for i in range(len(DIFFICULTIES))]
+    s.add(oid, "DifficultyDropdown", panel, components=[
+        rect((120, -140), (460, DIFFICULTY_ROW)),
+        {"class": "Assets.Scripts.UI.DifficultyDropdown", "fields": {
+            "ActiveClosed": [ref(oid + "_cover"), ref(oid + "_arrow")],
+            "ActiveOpened": [ref(oid + "_list")],
+            "Options": [ref(f"{oid}_{name.lower()}") for name in DIFFICULTIES],
+            "_optionsPoses": poses, "ChosenPos": [0, 0]}}])
+    rows = DIFFICULTY_ROW * len(DIFFICULTIES)
+    s.add(oid + "_list", "List", oid, active=False, components=[
+        rect((0, DIFFICULTY_ROW // 2 - rows // 2), (470, rows + 10)), image("#151922")])
+    for index, name in enumerate(DIFFICULTIES):
+        entry = f"{oid}_{name.lower()}"
+        s.add(entry, name, oid, components=[
+            rect(poses[index], (460, DIFFICULTY_ROW)), image("#3b6ea5"),
+            {"class": "Assets.Scripts.UI.DifficultyDropdownOption",
+             "fields": {"DifficultyDropdown": ref(oid), "Index": index}}])
+        s.add(entry + "_label", "Label", entry, components=[rect(stretch=True), text(name, 40)])
+    below = rows - DIFFICULTY_ROW + 4
+    s.add(oid + "_cover", "Cover", oid, components=[
+        rect((0, -DIFFICULTY_ROW // 2 - below // 2), (480, below)), image("#2b3140")])
+    s.add(oid + "_arrow", "Arrow", oid, components=[
+        rect((200, 0), (50, DIFFICULTY_ROW)), text("\u25bc", 30)])
 
 
 def add_popup(s, oid, name, message_key, ok_method):

@@ -14,7 +14,6 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/text_format.hpp"
 #include "engine/prefs/prefs.hpp"
-#include "engine/ui/dropdown.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/slider.hpp"
 #include "game/foundation/audio_manager.hpp"
@@ -540,17 +539,32 @@ TEST_F(MainMenuTest, TheVolumeSlidersShowAndStoreTheVolumesInHundredths) {
     EXPECT_FLOAT_EQ(h.Prefs().GetFloat("MusicVolume", -1), AudioManager::Instance->MusicVolume());
 }
 
-TEST_F(MainMenuTest, TheDifficultyDropDownWritesTheRecordAndItsPreference) {
+TEST_F(MainMenuTest, TheDifficultySelectorWritesTheRecordAndItsPreference) {
     Boot();
     OpenMenu();
     Menu()->FirstMenuSettings();
-    auto* dropdown = Under(Menu()->FirstMenuSettingsScreen, "DifficultyDropdown")
-                         ->GetComponent<engine::Dropdown>();
+    engine::GameObject* selector = Under(Menu()->FirstMenuSettingsScreen, "DifficultyDropdown");
+    ASSERT_NE(selector, nullptr);
+    const char* entries[] = {"Easy", "Normal", "Hard"};
     for (int difficulty : {2, 0, 1}) {
-        dropdown->SetValue(difficulty);
+        // A tap on the box opens the list, a tap on an entry chooses it.
+        Click(selector);
+        Click(Under(selector, entries[difficulty]));
         EXPECT_EQ(Record().Difficulty, difficulty);
         EXPECT_EQ(h.Prefs().GetInt("Difficulty", -1), difficulty);
     }
+
+    // Reopened, the settings show the record's difficulty in the box (here one the cloud
+    // brought meanwhile).
+    Click(selector);
+    Click(Under(selector, "Hard"));
+    Menu()->CloseSettings();
+    h.StepSeconds(0.4f);
+    Record().Difficulty = 1;
+    Menu()->FirstMenuSettings();
+    auto* normal = Under(selector, "Normal")->GetComponent<engine::RectTransform>();
+    EXPECT_EQ(normal->AnchoredPosition(), engine::Vector2(0, 0));
+    EXPECT_FALSE(Active(Under(selector, "List")->GetTransform()));
 }
 
 TEST_F(MainMenuTest, AboutAndExitWindows) {
