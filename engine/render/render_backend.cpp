@@ -102,9 +102,10 @@ SDL_Texture* RenderBackend::Upload(const Texture* texture, TextureVariant varian
         SDL_DestroyTexture(slot);
         slot = nullptr;
     }
+    const int pad = IsSoftware() ? 1 : 0;
     if (slot == nullptr) {
         slot = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                 texture->Width(), texture->Height());
+                                 texture->Width() + 2 * pad, texture->Height() + 2 * pad);
         if (slot == nullptr) {
             Log::Error(std::string("Cannot create a texture: ") + SDL_GetError());
             return nullptr;
@@ -113,16 +114,36 @@ SDL_Texture* RenderBackend::Upload(const Texture* texture, TextureVariant varian
     }
     c.width = texture->Width();
     c.height = texture->Height();
-    if (!inverted) {
-        SDL_UpdateTexture(slot, nullptr, texture->Pixels().data(), texture->Width() * 4);
-    } else {
-        std::vector<std::uint8_t> px(texture->Pixels());
-        for (std::size_t i = 0; i < px.size(); i += 4) {
-            px[i] = static_cast<std::uint8_t>(255 - px[i]);
-            px[i + 1] = static_cast<std::uint8_t>(255 - px[i + 1]);
-            px[i + 2] = static_cast<std::uint8_t>(255 - px[i + 2]);
+    std::vector<std::uint8_t> invertedPixels;
+    const std::uint8_t* px = texture->Pixels().data();
+    if (inverted) {
+        invertedPixels = texture->Pixels();
+        for (std::size_t i = 0; i < invertedPixels.size(); i += 4) {
+            invertedPixels[i] = static_cast<std::uint8_t>(255 - invertedPixels[i]);
+            invertedPixels[i + 1] = static_cast<std::uint8_t>(255 - invertedPixels[i + 1]);
+            invertedPixels[i + 2] = static_cast<std::uint8_t>(255 - invertedPixels[i + 2]);
         }
-        SDL_UpdateTexture(slot, nullptr, px.data(), texture->Width() * 4);
+        px = invertedPixels.data();
+    }
+    const int w = texture->Width(), h = texture->Height(), pitch = w * 4;
+    if (pad == 0) {
+        SDL_UpdateTexture(slot, nullptr, px, pitch);
+    } else {
+        // The image inside a one-texel frame that repeats its edges (see SoftwareVertices).
+        auto put = [&](int x, int y, int rw, int rh, const std::uint8_t* from) {
+            SDL_Rect r{x, y, rw, rh};
+            SDL_UpdateTexture(slot, &r, from, pitch);
+        };
+        const std::uint8_t* last = px + static_cast<std::size_t>(h - 1) * pitch;
+        put(1, 1, w, h, px);
+        put(1, 0, w, 1, px);
+        put(1, h + 1, w, 1, last);
+        put(0, 1, 1, h, px);
+        put(w + 1, 1, 1, h, px + (w - 1) * 4);
+        put(0, 0, 1, 1, px);
+        put(w + 1, 0, 1, 1, px + (w - 1) * 4);
+        put(0, h + 1, 1, 1, last);
+        put(w + 1, h + 1, 1, 1, last + (w - 1) * 4);
     }
     version = texture->Version();
     return slot;
@@ -165,7 +186,8 @@ void RenderBackend::Execute(const FrameCommands& f) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
-    const auto* verts = reinterpret_cast<const SDL_Vertex*>(f.vertices.data());
+    const auto* verts = reinterpret_cast<const SDL_Vertex*>(IsSoftware() ? SoftwareVertices(f)
+                                                                          : f.vertices.data());
     const int vertexCount = static_cast<int>(f.vertices.size());
     BlurTargets* blur = nullptr;
     for (const RenderCommand& c : f.commands) {
@@ -250,6 +272,36 @@ void RenderBackend::Execute(const FrameCommands& f) {
             ++it;
         }
     }
+}
+
+bool RenderBackend::IsSoftware() const {
+    if (surface_ != nullptr) return true;
+    SDL_RendererInfo info;
+    return renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// SDL's software triangle filler can step up to a texel past the coordinates it is given, which
+// at the image's edges reads outside its pixels. On that path every texture carries a one-texel
+// frame repeating its edges (see Upload), and the coordinates move into the framed image.
+const ScreenVertex* RenderBackend::SoftwareVertices(const FrameCommands& f) {
+    clamped_.assign(f.vertices.begin(), f.vertices.end());
+    moved_.assign(clamped_.size(), 0);
+    for (const RenderCommand& c : f.commands) {
+        if (c.type != RenderCommand::Type::Draw || c.texture == nullptr) continue;
+        const float w = static_cast<float>(c.texture->Width());
+        const float h = static_cast<float>(c.texture->Height());
+        if (w <= 0 || h <= 0) continue;
+        for (std::uint32_t i = 0; i < c.indexCount; ++i) {
+            const auto k = static_cast<std::size_t>(f.indices[c.firstIndex + i]);
+            if (k >= clamped_.size() || moved_[k] != 0) continue;
+            moved_[k] = 1;
+            ScreenVertex& t = clamped_[k];
+            t.u = (std::clamp(t.u, 0.0f, 1.0f) * w + 1.0f) / (w + 2.0f);
+            t.v = (std::clamp(t.v, 0.0f, 1.0f) * h + 1.0f) / (h + 2.0f);
+        }
+    }
+    return clamped_.data();
 }
 
 void RenderBackend::Present() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/render_commands.hpp"
 #include "engine/render/texture.hpp"
@@ -61,6 +62,8 @@ class RenderBackend {
         bool used = false;
     };
     SDL_Texture* Upload(const Texture* texture, TextureVariant variant);
+    bool IsSoftware() const;
+    const ScreenVertex* SoftwareVertices(const FrameCommands& f);
     void DropBlurTargets();
     void Purge();
 
@@ -71,6 +74,9 @@ class RenderBackend {
     std::unordered_map<std::uint64_t, BlurTargets> blur_;
     int blurWidth_ = 0, blurHeight_ = 0;
     std::uint64_t frames_ = 0;
+    // Software path: the frame's vertices with coordinates into the framed textures.
+    std::vector<ScreenVertex> clamped_;
+    std::vector<std::uint8_t> moved_;
 };
 
 }  // namespace engine
