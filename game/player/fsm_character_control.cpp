@@ -16,18 +16,24 @@
 #include "engine/skeleton/track_entry.hpp"
 #include "game/foundation/utils.hpp"
 #include "game/player/character_climbing_state.hpp"
+#include "game/player/character_damaged_state.hpp"
+#include "game/player/character_fighting_state.hpp"
 #include "game/player/character_idle_state.hpp"
 #include "game/player/character_jumping_ice_state.hpp"
 #include "game/player/character_jumping_state.hpp"
 #include "game/player/character_running_state.hpp"
+#include "game/player/character_shooting_state.hpp"
+#include "game/player/player_shell.hpp"
+#include "game/player/sword_controller.hpp"
 
 namespace game {
 
 ENGINE_REGISTER(FSMCharacterControl, "Assets.Scripts.CharacterControlling.FSMCharacterControl",
                 engine::kScriptComponentClassName);
 
-// The links to classes that are not built yet (BoxToMove, Sword, LianaToHandle, Platform,
-// MushroomToHandle, DirtBuilder, FightState) are registered together with those classes.
+// The links to classes that are not built yet (BoxToMove, LianaToHandle, Platform,
+// MushroomToHandle, DirtBuilder) are registered together with those classes. FightState, like Fsm,
+// is the state machine's own and not registered.
 void FSMCharacterControl::Reflect(engine::ClassBuilder<FSMCharacterControl>& c) {
     using S = FSMCharacterControl;
     c.Field("Transform", &S::Transform)
@@ -70,6 +76,7 @@ void FSMCharacterControl::Reflect(engine::ClassBuilder<FSMCharacterControl>& c) 
         .Field("TilesMaterial", &S::TilesMaterial)
         .Field("FxAnimTemplate", &S::FxAnimTemplate)
         .Field("AnimationSystem", &S::AnimationSystem)
+        .Field("Sword", &S::Sword)
         .Field("GunBarrelTransform", &S::GunBarrelTransform)
         .Field("ShellTemplate", &S::ShellTemplate)
         .Field("LeftLegIkConstraint", &S::LeftLegIkConstraint)
@@ -231,14 +238,31 @@ void FSMCharacterControl::MakeFSM() {
                          {T::CharacterJump, I::CharacterJump}})
         jumpIce->AddTransition(t, id);
 
-    // The other nine states (damaged, fighting, shooting, box handling, liana, mushroom,
-    // slowing dirt, ice, spit) join here, each with its row, as their classes come. Until then
-    // a transition to one of them moves only the machine's identifiers (the current state
-    // object stays).
+    auto damaged = std::make_shared<CharacterDamagedState>(this);
+    damaged->AddTransition(T::CharacterIdle, I::CharacterIdle);
+
+    auto fight = std::make_shared<CharacterFightingState>(this);
+    for (auto [t, id] : {std::pair{T::CharacterIdle, I::CharacterIdle},
+                         {T::CharacterDmgd, I::CharacterDmgd},
+                         {T::CharacterRun, I::CharacterRun},
+                         {T::CharacterIce, I::CharacterIce}})
+        fight->AddTransition(t, id);
+    FightState = fight;
+
+    auto shoot = std::make_shared<CharacterShootingState>(this);
+    shoot->AddTransition(T::CharacterIdle, I::CharacterIdle);
+    shoot->AddTransition(T::CharacterJump, I::CharacterJump);
+
+    // The other six states (box handling, liana, mushroom, slowing dirt, ice, spit) join here, each
+    // with its row, as their classes come. Until then a transition to one of them moves only the
+    // machine's identifiers (the current state object stays).
     Fsm = std::make_unique<FSMSystem>();
     Fsm->AddState(idle);
     Fsm->AddState(run);
     Fsm->AddState(jump);
+    Fsm->AddState(damaged);
+    Fsm->AddState(fight);
+    Fsm->AddState(shoot);
     Fsm->AddState(climb);
     Fsm->AddState(jumpIce);
 }
@@ -498,9 +522,13 @@ void FSMCharacterControl::HandleAnimationEnd(engine::TrackEntry* entry) {
         SetAnimation(0, "06_fall_loop", true);
     } else if (Contains(name, "08")) {
         EndLedgeClimb();
+    } else if (Contains(name, "hit")) {
+        EndSwing();
+    } else if (Contains(name, "22")) {
+        EndRunningShot();
+    } else if (Contains(name, "23")) {
+        RunDeathFlow();
     }
-    // The ends of a sword swing ("hit"), a running shot ("22") and the death animation ("23")
-    // come with the combat states.
 }
 
 void FSMCharacterControl::EndLedgeClimb() {
@@ -529,14 +557,9 @@ void FSMCharacterControl::EndLedgeClimb() {
 void FSMCharacterControl::HandleAnimationInterrupt(engine::TrackEntry* entry) {
     const std::string& name = entry->AnimationName();
     if (Contains(name, "hit")) {
-        // A cut swing switches the sword off: comes with the sword's hit box.
-        return;
-    }
-    if (Contains(name, "22")) {
-        _shooting = false;
-        if (engine::AnimationState* state = AnimationStateOrNull()) state->ClearTrack(kShotTrack);
-        if (engine::BoneFollower* arm = ShootArmBone.Get())
-            arm->SetMode(engine::BoneFollowerMode::Follow);
+        if (SwordController* sword = Sword.Get()) sword->SetIsActive(false);
+    } else if (Contains(name, "22")) {
+        EndRunningShot();
     }
 }
 
@@ -544,9 +567,9 @@ void FSMCharacterControl::HandleEvent(engine::TrackEntry*, const engine::Skeleto
     const std::string& name = e.Name();
     // The footstep sound (StepEventName) comes with the level contacts; the tests below still run.
     if (name == SwordActivateEvent) {
-        // Switches the sword's hit box on: comes with the sword.
+        SetSwordActive(true);
     } else if (name == SwordDeactivateEvent) {
-        // Switches it off: comes with the sword.
+        SetSwordActive(false);
     } else if (name == ShootEventName) {
         SoundEvent().Invoke("Shot", false, 0, 0);
         FireShell();
@@ -566,8 +589,12 @@ void FSMCharacterControl::FireShell() {
         engine::Instantiate(shell, barrel->Position(), engine::Quaternion::Identity());
     if (copy == nullptr) return;
     copy->SetActive(true);
-    // The bullet's flight direction (world x scale, 0) goes to its PlayerShell, which comes with
-    // the hero's hit boxes.
+    if (PlayerShell* bullet = copy->GetComponent<PlayerShell>()) {
+        bullet->Direction = {GetTransform()->LossyScale().x, 0};
+    } else {
+        engine::Log::Error("FSMCharacterControl: the bullet template of " + Name() +
+                           " has no PlayerShell; the bullet does not fly");
+    }
     copy->GetTransform()->SetLocalScale({GetTransform()->LocalScale().x, 1, 1});
 }
 

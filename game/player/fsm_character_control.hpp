@@ -158,6 +158,12 @@ class FSMCharacterControl : public engine::ScriptComponent, public SnapshotHero 
     // Keeps the ice speed as RunSpeed until the hero stands on ground in a state other than ice
     // or jump; the ice state starts it.
     engine::Sequence IceInertiaSpeedAdjuster();
+    // The one door through which harm reaches the hero: accepted only while the current state
+    // accepts CharacterDmgd, then an accepted hit costs one hit point whatever `damage` says.
+    // `fromObject` (a level hazard) raises OnDamageFromObject.
+    void ApplyDamage(int damage, bool fromObject);
+    // Redraws the HUD's hearts.
+    void UpdateHitpointIndicatiors();
     // Enemies call it on every hit they take; it does nothing.
     void MicroDelay();
     void RegisterJumpButton();
@@ -210,6 +216,12 @@ class FSMCharacterControl : public engine::ScriptComponent, public SnapshotHero 
     void HandleAnimationInterrupt(engine::TrackEntry* entry);
     void HandleEvent(engine::TrackEntry* entry, const engine::SkeletonEvent& e);
     void EndLedgeClimb();
+    // The combat branches of the completion callback: a sword swing, a running shot and the
+    // death animation have ended.
+    void EndSwing();
+    void EndRunningShot();
+    void RunDeathFlow();
+    void SetSwordActive(bool on);
     void FireShell();
     void ResetMaterialPositions();
 

@@ -119,11 +119,12 @@ TEST(HeroControllerCases, ButtonsBecomeRequestsThatTheStateReadsInTheSameFrame) 
         for (const char* b : c.buttons) w.input->HoldButton(b);
         w.h.Step();
         EXPECT_EQ(w.hero->CurrentStateID(), c.expected);
-        // A jump request lives for its frame only; a sword request until a state serves it.
+        // A jump request lives for its frame only; the fighting state serves a sword request as
+        // it enters.
         EXPECT_FALSE(w.hero->WasJumpPressed);
         const bool sword =
             std::find(c.buttons.begin(), c.buttons.end(), std::string("Sword")) != c.buttons.end();
-        EXPECT_EQ(w.hero->WasAttackPressed, sword);
+        EXPECT_FALSE(w.hero->WasAttackPressed);
         EXPECT_EQ(fights, sword ? 1 : 0);
     }
 }
@@ -351,6 +352,7 @@ TEST_F(HeroControllerTest, RunningShotsPlayOnTrackTwoOneAtATimeAndNotWithinTheDe
     hero->RegisterShootButton();
     EXPECT_EQ(shots, 1);
     EXPECT_EQ(Track(2), "22_shot_running_hand_only");
+    Skeleton()->State()->GetCurrent(2)->SetTimeScale(0.5f);  // the arm outlasts the delay
     EXPECT_EQ(Track(0), "02_run");
     EXPECT_EQ(hero->CurrentStateID(), StateID::CharacterRun);
     // The arm points straight ahead while the shot plays.

@@ -1,0 +1,95 @@
+#include "game/player/player_shell.hpp"
+
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "game/enemies/npc_additional_part.hpp"
+
+namespace game {
+
+ENGINE_REGISTER(PlayerShell, "Assets.Scripts.CharacterControlling.PlayerShell",
+                engine::kScriptComponentClassName);
+
+void PlayerShell::Reflect(engine::ClassBuilder<PlayerShell>& c) {
+    using S = PlayerShell;
+    c.Field("Direction", &S::Direction)
+        .Field("Speed", &S::Speed)
+        .Field("Transform", &S::Transform)
+        .Field("_time", &S::_time, engine::Private)
+        .Field("Animator", &S::Animator)
+        .Field("ParticleSystem", &S::ParticleSystem)
+        .Field("HitEffectTemplate", &S::HitEffectTemplate);
+    c.Method("InitializeParticleSystem", &S::InitializeParticleSystem);
+    c.SequenceMethod("ParticleInitializer", &S::ParticleInitializer);
+}
+
+void PlayerShell::OnEnable() {
+    if (engine::Animator* animator = Animator.Get(); animator != nullptr && animator->Enabled())
+        animator->Play("BulletShellAnimation");
+    Transform = GetTransform();
+    _time = 0;
+    StartSequence("ParticleInitializer", ParticleInitializer());
+}
+
+void PlayerShell::InitializeParticleSystem() {
+    StartSequence("ParticleInitializer", ParticleInitializer());
+}
+
+engine::Sequence PlayerShell::ParticleInitializer() {
+    co_await engine::EndOfFrame();
+    if (GetTransform()->LocalScale().x >= 0) co_return;
+    engine::ParticleSystem* trail = ParticleSystem.Get();
+    if (trail == nullptr) co_return;
+    engine::ParticleSystem::ShapeModule& shape = trail->Shape();
+    shape.position = {-shape.position.x, shape.position.y, shape.position.z};
+    shape.rotation = {0, 0, -shape.rotation.z};
+    trail->VelocityOverLifetime().xMultiplier = -trail->VelocityOverLifetime().xMultiplier;
+}
+
+void PlayerShell::Update() {
+    const float dt = engine::Time::DeltaTime();
+    _time += dt;
+    if (_time > Lifetime) engine::Destroy(GetGameObject());
+    GetTransform()->Translate(engine::Vector3(Direction.x, Direction.y, 0) * dt * Speed,
+                              engine::Space::Self);
+}
+
+engine::GameObject* PlayerShell::MakeHitEffect() {
+    engine::GameObject* source = HitEffectTemplate.Get();
+    if (source == nullptr) {
+        engine::Log::Error("PlayerShell: " + Name() +
+                           " has no hit effect template; no effect shows");
+        return nullptr;
+    }
+    const engine::Vector3 p = GetTransform()->Position();
+    engine::GameObject* effect = engine::Instantiate(source, engine::Vector3(p.x, p.y, HitEffectZ),
+                                                     engine::Quaternion::Identity());
+    // A template kept in the scene is switched off.
+    if (effect != nullptr) effect->SetActive(true);
+    return effect;
+}
+
+void PlayerShell::OnTriggerEnter2D(engine::Collider2D* other) {
+    engine::GameObject* go = other->GetGameObject();
+    const NPCAdditionalPart* part = go->GetComponent<NPCAdditionalPart>();
+    NPC* npc = part != nullptr ? part->ConnectedNpc.Get() : nullptr;
+    if (npc != nullptr && npc->HitPoints() >= 1) {
+        MakeHitEffect();
+        // The effect's kind (BulletHitHolder::Hit: Hit on a Small enemy, Shield on every other)
+        // is set once the effect's component exists.
+        if (npc->Type() == NPCtype::Small) npc->ApplyDamageWithDelay(1, 0);
+        engine::Destroy(GetGameObject());
+    } else if (go->Name() == "Shield") {
+        // The shield's flash (BulletShield::HitLightUp at the bullet's x and y) comes with the
+        // enemies' shields.
+        engine::Destroy(GetGameObject());
+    } else if (go->CompareTag("Breakable")) {
+        MakeHitEffect();
+        // Breaking it (DoorBreak::Destruct) comes with the breakable objects.
+        engine::Destroy(GetGameObject());
+    }
+}
+
+}  // namespace game
