@@ -12,6 +12,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/skeleton/bone_follower.hpp"
 #include "game/player/fsm_character_control.hpp"
+#include "game/player/sword_controller.hpp"
 #include "game/world/coin_soul.hpp"
 
 namespace game {
@@ -249,9 +250,12 @@ void CoinBox::BreakSkeleton(engine::SkeletonAnimation& skeleton) {
 }
 
 void CoinBox::ThrowPieces(bool skeletal) {
+    // The pieces are struck at the hero's sword and fly the way the hero faces.
     FSMCharacterControl* hero = FSMCharacterControl::Instance.Get();
-    if (hero == nullptr && PartsToMove.Length() > 0) {
-        engine::Log::Error(Where(*this) + ": there is no hero; its pieces fall without a throw");
+    SwordController* sword = hero != nullptr ? hero->Sword.Get() : nullptr;
+    if (sword == nullptr && PartsToMove.Length() > 0) {
+        engine::Log::Error(Where(*this) + ": there is no hero with a sword; its pieces fall " +
+                           "without a throw");
     }
     for (const engine::Handle<engine::Rigidbody2D>& h : PartsToMove) {
         engine::Rigidbody2D* body = h.Get();
@@ -263,12 +267,12 @@ void CoinBox::ThrowPieces(bool skeletal) {
         }
         body->SetSimulated(true);
         body->SetGravityScale(kPieceGravityScale);
-        if (hero == nullptr) continue;
+        if (sword == nullptr) continue;
         const Vector3 facing = hero->GetTransform()->LocalScale();
+        const Vector3 strikeAt = sword->GetTransform()->Position();
         const float strength = engine::Random::Range(kPieceImpulseMin, kPieceImpulseMax);
-        // Until the hero's sword controller exists the piece is struck at its centre, so the
-        // throw has the hero's facing but not the spin of a blow at the sword's position.
-        body->AddForce(Vector2(facing.x, facing.y) * strength, engine::ForceMode2D::Impulse);
+        body->AddForceAtPosition(Vector2(facing.x, facing.y) * strength,
+                                 Vector2(strikeAt.x, strikeAt.y), engine::ForceMode2D::Impulse);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/foundation/object_identifier.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "game/player/fsm_character_control.hpp"
+#include "game/player/sword_controller.hpp"
 #include "game/world/coin_box.hpp"
 #include "game/world/coin_soul.hpp"
 #include "game/world/little_soul_glow_control.hpp"
@@ -48,6 +49,13 @@ class CoinWorld : public ::testing::Test {
         go->GetTransform()->SetPosition(at);
         go->GetTransform()->SetLocalScale({facing, 1, 1});
         return go->AddComponent<game::FSMCharacterControl>();
+    }
+    // Its sword, at a world position.
+    void GiveSword(game::FSMCharacterControl* hero, Vector3 at) {
+        GameObject* go = h.Create("SwordColliders");
+        go->GetTransform()->SetParent(hero->GetTransform(), false);
+        go->GetTransform()->SetPosition(at);
+        hero->Sword = go->AddComponent<game::SwordController>();
     }
 
     // A placed box from its template.
@@ -284,10 +292,10 @@ TEST_F(CoinWorld, APlacedBoxPlaysItsIdleAndSoundsOnItsJumpEvent) {
 }
 
 TEST_F(CoinWorld, TheSwordOpensAPlacedBoxWhichBreaksFadesAndFreesItsSouls) {
-    MakeHero({-1.5f, 0, 0}, -1);  // facing left
+    GiveSword(MakeHero({-1.5f, 0, 0}, -1), {-1.5f, 2, 0});  // facing left, the sword up high
     CoinBox* box = PlaceBox({0, 0, 0});
     RecordSounds(box);
-    h.Step();
+    h.Step(3);  // the pieces' bodies take their bones' places
     GameObject* sparkles = box->ParticlesObject.Get();
     ASSERT_NE(sparkles, nullptr);
     const std::vector<CoinSoul*> souls = BoxSouls(box);
@@ -323,6 +331,10 @@ TEST_F(CoinWorld, TheSwordOpensAPlacedBoxWhichBreaksFadesAndFreesItsSouls) {
         EXPECT_GE(piece->Velocity().x, -0.4f);
         EXPECT_NEAR(piece->Velocity().y, -piece->Velocity().x, 1e-5f);
     }
+    // Struck at the sword: the left piece (sword above and right of it, relative to the blow)
+    // spins one way, the right piece the other.
+    EXPECT_GT(box->PartsToMove[0]->AngularVelocity(), 0);
+    EXPECT_LT(box->PartsToMove[1]->AngularVelocity(), 0);
 
     const float horizontal[] = {-1, -1.0f / 3, 1.0f / 3};
     for (std::size_t i = 0; i < souls.size(); ++i) {
@@ -498,6 +510,8 @@ TEST_F(CoinSnapshots, AfterItsBoxHasFadedASnapshotFreesTheSoulsAndARestoreKeepsT
     ASSERT_EQ(souls.size(), 3u);
     const engine::Handle<CoinBox> opened = box;
     box->UnlockBox();
+    EXPECT_TRUE(h.Log().Contains(
+        "CoinBox: CoinBox(Clone): there is no hero with a sword; its pieces fall without a throw"));
     h.StepSeconds(2.2f);
     ASSERT_FALSE(opened);
     for (CoinSoul* soul : souls) EXPECT_TRUE(soul->Boxed) << "until the next snapshot";
