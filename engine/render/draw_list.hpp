@@ -359,6 +359,10 @@ struct DrawContext {
     bool worldPass = true;
     Color light = Color::White();  // the scene light, for lit materials in the world pass
     const Material* defaultMaterial = nullptr;  // for renderers without one (null: looked up)
+    // World pass: a world box around what the camera sees, so that a renderer of many pieces
+    // (a tile map) can leave out the pieces outside it. Unset: draw everything.
+    bool hasView = false;
+    Bounds view;
     // Filled in for the current renderer.
     int sortingLayer = 0;
     int sortingOrder = 0;

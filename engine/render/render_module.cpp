@@ -469,6 +469,16 @@ void RenderModule::SubmitRecords(int width, int height) {
         ctx.defaultMaterial = DefaultMaterial();
         const LayerMask mask = cam->CullingMask();
         const ViewVolume view(*cam);
+        {
+            // The view volume's box in camera space, then in the world.
+            const float zNear = cam->NearClipPlane(), zFar = cam->FarClipPlane();
+            const Vector2 h = cam->Orthographic() ? view.half : view.tanHalf * zFar;
+            Bounds cb;
+            cb.center = {0, 0, (zNear + zFar) * 0.5f};
+            cb.extents = {h.x, h.y, std::fabs(zFar - zNear) * 0.5f};
+            ctx.view = cam->CameraToWorld().TransformBounds(cb);
+            ctx.hasView = true;
+        }
         const bool unrotated = w2c.LinearIsIdentity();  // the usual 2D camera: a shift only
         const Vector3 shift(w2c.m[0][3], w2c.m[1][3], w2c.m[2][3]);
         for (std::size_t i = 0; i < records_.size(); ++i) {

@@ -43,8 +43,21 @@ struct TilesetData {
     std::uint32_t firstGid = 1;
     std::string name;
     std::string source;  // an external tileset file, when the map refers to one
-    std::string image;
+    std::string image;   // a sprite asset path ("Tiles/Forest.png")
+    // How the image is cut into tiles, in pixels; 0 tile size: the map's, 0 columns: as many
+    // as fit the image.
+    int tileWidth = 0;
+    int tileHeight = 0;
+    int columns = 0;
+    int margin = 0;
+    int spacing = 0;
 };
+
+// Tiled's flip bits in a cell word; the rest is the global tile id.
+inline constexpr std::uint32_t kTileFlipX = 0x80000000u;
+inline constexpr std::uint32_t kTileFlipY = 0x40000000u;
+inline constexpr std::uint32_t kTileFlipDiagonal = 0x20000000u;
+inline constexpr std::uint32_t kTileIdMask = 0x0FFFFFFFu;
 
 // A map as read from a file.
 struct TileMapData {

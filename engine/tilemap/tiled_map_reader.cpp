@@ -217,6 +217,17 @@ struct Reader {
             set.name = ReadText(t, "name", "a tileset", false);
             set.source = ReadText(t, "source", "a tileset", false);
             set.image = ReadText(t, "image", "a tileset", false);
+            constexpr long long kMaxPixels = 1 << 16;
+            set.tileWidth =
+                static_cast<int>(ReadWhole(t, "tilewidth", "a tileset", false, 0, 0, kMaxPixels));
+            set.tileHeight =
+                static_cast<int>(ReadWhole(t, "tileheight", "a tileset", false, 0, 0, kMaxPixels));
+            set.columns =
+                static_cast<int>(ReadWhole(t, "columns", "a tileset", false, 0, 0, kMaxPixels));
+            set.margin =
+                static_cast<int>(ReadWhole(t, "margin", "a tileset", false, 0, 0, kMaxPixels));
+            set.spacing =
+                static_cast<int>(ReadWhole(t, "spacing", "a tileset", false, 0, 0, kMaxPixels));
             map.tilesets.push_back(std::move(set));
         }
     }

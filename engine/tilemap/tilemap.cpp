@@ -72,6 +72,7 @@ void Tilemap::Clear() {
 
 void Tilemap::Adopt(TileMapData data) {
     data_ = std::move(data);
+    ++version_;
     tiles_.clear();
     bounds_ = GridBounds{};
     if (!data_.Empty()) {

@@ -31,7 +31,7 @@ class TilemapCollider2D;
 // "Collision (<layer>)" on that physics layer (normally "Map"; one-way platforms are a tile layer
 // whose "physicsLayer" is a layer of the controllers' one-way mask), matching the cells exactly.
 //
-// Drawing belongs to the renderer: the map keeps its material's name for it.
+// Drawing belongs to the TilemapRenderer on the same object, with the material named here.
 class Tilemap final : public Component {
     ENGINE_CLASS(Tilemap)
   public:
@@ -71,6 +71,8 @@ class Tilemap final : public Component {
     const std::string& MaterialName() const { return material_; }
     void SetMaterialName(std::string name) { material_ = std::move(name); }
     const TileMapData& Data() const { return data_; }
+    // Rises whenever the map's contents change (a load, Clear).
+    std::uint64_t Version() const { return version_; }
 
     // The colliders built for the solid cells, one per physics layer ("Map" first when present).
     std::vector<TilemapCollider2D*> Colliders() const;
@@ -87,6 +89,7 @@ class Tilemap final : public Component {
     std::string mapFile_;
     std::string material_;
     Vector2 cellSize_{1, 1};
+    std::uint64_t version_ = 1;
 
     TileMapData data_;
     GridBounds bounds_;
