@@ -90,7 +90,7 @@ void FSMCharacterControl::RunDeathFlow() {
     }
 
     if (difficulty == 2 || (difficulty == 1 && Lives <= 0)) {
-        UIController* hud = UIController::InstanceFor("FSMCharacterControl death");
+        UIController* hud = UIController::InstanceFor("FSMCharacterControl.RunDeathFlow");
         if (hud == nullptr) return;
         if (difficulty == 1 && hud->AdWatches < UIController::MaxAdWatches) {
             hud->ShowWatchADPropositionScreen();

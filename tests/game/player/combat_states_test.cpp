@@ -122,6 +122,12 @@ TEST_F(CombatTest, MissingSceneLinksAreLoggedAndTheirStepsSkipped) {
     EXPECT_EQ(hero->Lives, 1);
     h.StepSeconds(1);
     EXPECT_EQ(hero->CurrentStateID(), StateID::CharacterDmgd);
+    // Up again by hand, the last life goes: there is no HUD to offer the continue.
+    hero->SetTransition(Transition::CharacterIdle);
+    hero->ApplyDamage(1, false);
+    h.StepSeconds(1);
+    EXPECT_EQ(hero->Lives, 0);
+    EXPECT_EQ(hero->CurrentStateID(), StateID::CharacterDmgd);
     h.Create("Sword")->AddComponent<game::SwordController>();
     h.Create("Body")->AddComponent<game::PlayerAdditinalCollider>();
     h.Step();
@@ -136,6 +142,7 @@ TEST_F(CombatTest, MissingSceneLinksAreLoggedAndTheirStepsSkipped) {
              "FSMCharacterControl: there is no game manager; the death follows difficulty 1",
              "FSMCharacterControl: there are no checkpoint snapshots; the hero stays where it "
              "died",
+             "FSMCharacterControl.RunDeathFlow: there is no HUD in the scene; it does nothing",
              "SwordController: Sword lacks one of its two colliders; that one never hits",
              "PlayerAdditinalCollider: Body has no Player; nothing reaches the hero through it",
          })
