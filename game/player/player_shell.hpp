@@ -44,8 +44,6 @@ class PlayerShell : public engine::ScriptComponent {
     // One frame after it starts, a bullet flying left mirrors its trail.
     engine::Sequence ParticleInitializer();
 
-    float Age() const { return _time; }
-
   private:
     // A copy of the hit effect at the bullet's place; null without a template (logged).
     engine::GameObject* MakeHitEffect();
