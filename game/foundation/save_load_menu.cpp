@@ -13,6 +13,7 @@
 #include "engine/skeleton/skeleton_animation.hpp"
 #include "game/foundation/object_identifier.hpp"
 #include "game/foundation/snapshot_hero.hpp"
+#include "game/foundation/snapshot_hud.hpp"
 #include "game/foundation/type_system.hpp"
 
 namespace game {
@@ -73,8 +74,8 @@ const std::vector<const engine::FieldInfo*>& SavedFieldsOf(const engine::ClassIn
     return it->second;
 }
 
-// A level opened without a hero (test and demo scenes) skips the hero's steps, with one line
-// each. The HUD is not part of this build yet, so its steps are always skipped that way.
+// A level opened without a hero or a HUD (test and demo scenes) skips their steps, with one
+// line each.
 void SkipHeroStep(std::string_view step) {
     engine::Log::Error("SaveLoadMenu." + std::string(step) +
                        ": there is no hero in the scene; its part is skipped");
@@ -110,7 +111,7 @@ void SaveLoadMenu::SaveGame(bool additional) {
     if (hero != nullptr) {
         hero->SetHitPoints(1);
         hero->SetLives(Lives);
-        SkipHudStep("SaveGame");  // the hero's hit-point indicators are the HUD's hearts
+        hero->UpdateHitpointIndicatiors();
     } else {
         SkipHeroStep("SaveGame");
     }
@@ -307,7 +308,12 @@ void SaveLoadMenu::ClearScene() {
     } else {
         SkipHeroStep("ClearScene");
     }
-    SkipHudStep("ClearScene");  // the HUD's hit points and souls
+    if (SnapshotHud* hud = SnapshotHud::Instance()) {
+        hud->UpdateHpImage();
+        hud->ForceUpdateSouls();
+    } else {
+        SkipHudStep("ClearScene");
+    }
 }
 
 void SaveLoadMenu::AddObjectForSave(engine::GameObject* object) {

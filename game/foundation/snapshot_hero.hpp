@@ -28,6 +28,8 @@ class SnapshotHero {
     virtual void SetTransition(Transition transition) = 0;
     // Null when the hero has none.
     virtual engine::SkeletonAnimation* GetAnimationSystem() const = 0;
+    // Redraws the HUD's hearts from the hero's lives.
+    virtual void UpdateHitpointIndicatiors() = 0;
 
     // The living hero, or null (none yet, or its object was destroyed).
     static SnapshotHero* Instance();

@@ -25,6 +25,7 @@
 #include "game/player/character_shooting_state.hpp"
 #include "game/player/player_shell.hpp"
 #include "game/player/sword_controller.hpp"
+#include "game/ui/hud/ui_controller.hpp"
 
 namespace game {
 
@@ -323,8 +324,9 @@ void FSMCharacterControl::Update() {
         OnFightUsedDelegate.Raise();
     }
     if (engine::Input::GetButtonDown("Shoot")) RegisterShootButton();
-    // "Use" presses the level object registered with the HUD (UIController::Action), which
-    // comes with the HUD.
+    if (engine::Input::GetButtonDown("Use")) {
+        if (UIController* hud = UIController::InstanceFor("FSMCharacterControl")) hud->Action();
+    }
 
     Fsm->CurrentState()->Reason();
     Fsm->CurrentState()->Act();

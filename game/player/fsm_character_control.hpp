@@ -163,7 +163,7 @@ class FSMCharacterControl : public engine::ScriptComponent, public SnapshotHero 
     // `fromObject` (a level hazard) raises OnDamageFromObject.
     void ApplyDamage(int damage, bool fromObject);
     // Redraws the HUD's hearts.
-    void UpdateHitpointIndicatiors();
+    void UpdateHitpointIndicatiors() override;
     // Enemies call it on every hit they take; it does nothing.
     void MicroDelay();
     void RegisterJumpButton();

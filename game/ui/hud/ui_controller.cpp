@@ -147,6 +147,7 @@ void UIController::Start() {
         return;
     }
     Instance = this;
+    SnapshotHud::SetInstance(this, this);
     Character = FSMCharacterControl::Instance.Get();
     AdWatches = 0;
 

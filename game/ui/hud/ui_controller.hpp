@@ -12,6 +12,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/enemies/npc.hpp"
+#include "game/foundation/snapshot_hud.hpp"
 #include "game/foundation/sound_additional_event.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/ui/hud/in_game_menu_states.hpp"
@@ -30,7 +31,7 @@ class WinScreenHolder;
 //
 // Links the scene should give but does not are logged and their step is skipped; the death and
 // win screens are made from their templates once per scene and reused.
-class UIController : public engine::ScriptComponent {
+class UIController : public engine::ScriptComponent, public SnapshotHud {
     ENGINE_CLASS(UIController)
   public:
     static inline engine::Handle<UIController> Instance;
@@ -128,13 +129,13 @@ class UIController : public engine::ScriptComponent {
     engine::Sequence WaitForFrameAfterWatched();
 
     // Counters.
-    void UpdateHpImage();
+    void UpdateHpImage() override;
     void CalculateMaxSouls();
     void UpdateSouls();
     void AddSouls(int count);
     void SetSouls(int count);
     void BounceSoulsCounter();
-    void ForceUpdateSouls();
+    void ForceUpdateSouls() override;
     engine::Sequence SetterChapter();
 
     // The boss bar.

@@ -1,5 +1,6 @@
 #include "game/ui/hud/virtual_joystick.hpp"
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/mathf.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/touch_controls.hpp"
