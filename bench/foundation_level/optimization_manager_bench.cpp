@@ -22,6 +22,10 @@ std::atomic<long> g_allocations{0};
 
 }  // namespace
 
+// The counting operator new below pairs malloc with free; GCC, seeing the replaced operators
+// inlined into a static initialiser, takes them for a mismatched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
