@@ -54,6 +54,26 @@ TEST_F(HudTest, HeartsShowTheHerosLivesUpToThree) {
     EXPECT_TRUE(Shown("Heart2"));  // the hearts themselves stay; only their fills switch
 }
 
+TEST_F(HudTest, SnapshotsAndRestoresRedrawTheHearts) {
+    Boot(1, 2);
+    OpenLevel({Hero(), Object("Snapshots", "", {Component("Assets.Scripts.SaveLoadMenu")})});
+    h.StepPhysics(1);  // the level's first snapshot
+    FSMCharacterControl* hero = FSMCharacterControl::Instance.Get();
+    ASSERT_NE(hero, nullptr);
+
+    hero->Lives = 0;
+    Hud()->UpdateHpImage();
+    ASSERT_EQ(HeartsShown(), 0);
+    SaveLoadMenu::Instance->SaveGame(false);  // a snapshot gives two lives and shows them
+    EXPECT_EQ(hero->Lives, 2);
+    EXPECT_EQ(HeartsShown(), 2);
+
+    hero->Lives = 1;  // not drawn yet
+    SaveLoadMenu::Instance->LoadGame(false);
+    EXPECT_EQ(HeartsShown(), 1);
+    EXPECT_FALSE(h.Log().Contains("there is no HUD in the scene"));
+}
+
 TEST_F(HudTest, CollectedSoulsAreCountedAtOnceAndDrawnOnlyWhenTheCounterIsRedrawn) {
     Boot(1, 2);
     OpenLevel({Enemy("Small", NPCtype::Small, 1), Enemy("Large", NPCtype::Large, 2)});
