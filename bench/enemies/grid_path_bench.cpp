@@ -12,6 +12,7 @@
 #include "engine/tilemap/tilemap.hpp"
 #include "game/enemies/grid_flier.hpp"
 #include "game/enemies/grid_path_finder.hpp"
+#include "tests/game/enemies/inert_npc.hpp"
 
 namespace {
 
@@ -103,22 +104,9 @@ BENCHMARK(SearchOverAWall)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-class BenchFlier : public game::NPC, public game::GridFlier {
+class BenchFlier : public game::tests::InertNpc, public game::GridFlier {
   public:
     BenchFlier() : GridFlier(*this, {0.0f, nullptr}) {}
-    game::NPCtype Type() const override { return game::NPCtype::Small; }
-    void SetType(game::NPCtype) override {}
-    int HitPoints() const override { return 1; }
-    void SetHitPoints(int) override {}
-    int Damage() const override { return 1; }
-    void SetDamage(int) override {}
-    engine::GameObject* Object() const override { return GetGameObject(); }
-    float LastDamageTime() const override { return 0; }
-    void SetLastDamageTime(float) override {}
-    bool CanBounce() const override { return false; }
-    void SetTransition(game::Transition) override {}
-    void ApplyDamageWithDelay(int, float) override {}
-    void MoveFromPlayerRunHit(Vector3) override {}
 };
 
 // 50 fliers spread over the level each rebuild their way to the hero (search and waypoints):

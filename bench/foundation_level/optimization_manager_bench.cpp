@@ -15,6 +15,7 @@
 #include "game/foundation_level/optimization_manager.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/world/coin_soul.hpp"
+#include "tests/game/enemies/inert_npc.hpp"
 
 namespace {
 
@@ -40,22 +41,10 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-class BenchEnemy : public game::NPC {
+class BenchEnemy : public game::tests::InertNpc {
     ENGINE_CLASS(BenchEnemy)
   public:
-    game::NPCtype Type() const override { return game::NPCtype::Small; }
-    void SetType(game::NPCtype) override {}
-    int HitPoints() const override { return 1; }
-    void SetHitPoints(int) override {}
-    int Damage() const override { return 1; }
-    void SetDamage(int) override {}
-    engine::GameObject* Object() const override { return GetGameObject(); }
-    float LastDamageTime() const override { return 0; }
-    void SetLastDamageTime(float) override {}
-    bool CanBounce() const override { return true; }
-    void SetTransition(game::Transition) override {}
-    void ApplyDamageWithDelay(int, float) override {}
-    void MoveFromPlayerRunHit(engine::Vector3) override {}
+    BenchEnemy() : InertNpc(/*bounces=*/true) {}
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/testing/harness.hpp"
 #include "tests/game/enemies/grid_path_test_map.hpp"
+#include "tests/game/enemies/inert_npc.hpp"
 
 namespace {
 
@@ -27,7 +28,7 @@ using game::FlightPath;
 
 // A flier as the bee builds one: its search starts at its own position and its mover stops once
 // it is dead. Each physics step runs `onPhysicsStep`.
-class TestFlier : public game::NPC, public game::GridFlier {
+class TestFlier : public game::tests::InertNpc, public game::GridFlier {
     ENGINE_CLASS(TestFlier)
   public:
     TestFlier() : TestFlier(game::FlightOptions{0.0f, &IS_ALIVE}) {}
@@ -39,20 +40,6 @@ class TestFlier : public game::NPC, public game::GridFlier {
     void FixedUpdate() override {
         if (onPhysicsStep) onPhysicsStep(*this);
     }
-
-    game::NPCtype Type() const override { return game::NPCtype::Small; }
-    void SetType(game::NPCtype) override {}
-    int HitPoints() const override { return 1; }
-    void SetHitPoints(int) override {}
-    int Damage() const override { return 1; }
-    void SetDamage(int) override {}
-    engine::GameObject* Object() const override { return GetGameObject(); }
-    float LastDamageTime() const override { return 0; }
-    void SetLastDamageTime(float) override {}
-    bool CanBounce() const override { return false; }
-    void SetTransition(game::Transition) override {}
-    void ApplyDamageWithDelay(int, float) override {}
-    void MoveFromPlayerRunHit(engine::Vector3) override {}
 
   protected:
     explicit TestFlier(game::FlightOptions options) : GridFlier(*this, options) {}

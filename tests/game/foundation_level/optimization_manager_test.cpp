@@ -12,30 +12,22 @@
 #include "game/foundation_level/optimization_manager.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/world/coin_soul.hpp"
+#include "tests/game/enemies/inert_npc.hpp"
 
 namespace game {
 namespace {
 
 using json = nlohmann::json;
 
-class WatchedEnemy : public NPC {
+class WatchedEnemy : public tests::InertNpc {
     ENGINE_CLASS(WatchedEnemy)
   public:
+    WatchedEnemy() : InertNpc(/*bounces=*/true) {}
+
     NPCtype Kind = NPCtype::Small;
 
     NPCtype Type() const override { return Kind; }
     void SetType(NPCtype value) override { Kind = value; }
-    int HitPoints() const override { return 1; }
-    void SetHitPoints(int) override {}
-    int Damage() const override { return 1; }
-    void SetDamage(int) override {}
-    engine::GameObject* Object() const override { return GetGameObject(); }
-    float LastDamageTime() const override { return 0; }
-    void SetLastDamageTime(float) override {}
-    bool CanBounce() const override { return true; }
-    void SetTransition(Transition) override {}
-    void ApplyDamageWithDelay(int, float) override {}
-    void MoveFromPlayerRunHit(engine::Vector3) override {}
 };
 
 }  // namespace
