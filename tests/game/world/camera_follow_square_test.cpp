@@ -14,7 +14,7 @@
 #include "engine/testing/harness.hpp"
 #include "engine/tilemap/tilemap.hpp"
 #include "game/player/fsm_character_control.hpp"
-#include "game/world/aspect_ratio_fitter.hpp"
+#include "game/world/screen_aspect.hpp"
 #include "game/world/camera_animation_helper.hpp"
 #include "game/world/camera_follow_square.hpp"
 #include "game/world/camera_trigger.hpp"

@@ -1,4 +1,4 @@
-#include "game/world/aspect_ratio_fitter.hpp"
+#include "game/world/screen_aspect.hpp"
 
 #include "engine/core/engine.hpp"
 
