@@ -27,6 +27,9 @@ std::unique_ptr<RenderBackend> RenderBackend::ForWindow(SDL_Window* window,
     std::unique_ptr<RenderBackend> b(new RenderBackend());
     b->window_ = window;
     b->renderer_ = renderer;
+    SDL_RendererInfo info;
+    b->softwareWindow_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return b;
 }
 
@@ -186,8 +189,8 @@ void RenderBackend::Execute(const FrameCommands& f) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
-    const auto* verts = reinterpret_cast<const SDL_Vertex*>(IsSoftware() ? SoftwareVertices(f)
-                                                                          : f.vertices.data());
+    const auto* verts =
+        reinterpret_cast<const SDL_Vertex*>(IsSoftware() ? SoftwareVertices(f) : f.vertices.data());
     const int vertexCount = static_cast<int>(f.vertices.size());
     BlurTargets* blur = nullptr;
     for (const RenderCommand& c : f.commands) {
@@ -275,10 +278,7 @@ void RenderBackend::Execute(const FrameCommands& f) {
 }
 
 bool RenderBackend::IsSoftware() const {
-    if (surface_ != nullptr) return true;
-    SDL_RendererInfo info;
-    return renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return surface_ != nullptr || softwareWindow_;
 }
 
 // SDL's software triangle filler can step up to a texel past the coordinates it is given, which

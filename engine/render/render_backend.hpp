@@ -70,6 +70,7 @@ class RenderBackend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen image (owned, with the renderer)
+    bool softwareWindow_ = false;     // a window drawn by SDL's software renderer
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::unordered_map<std::uint64_t, BlurTargets> blur_;
     int blurWidth_ = 0, blurHeight_ = 0;

@@ -134,7 +134,6 @@ constexpr float kFallSpeedUpBelow = -0.5f;
 constexpr float kLedgeStandUp = 1;
 constexpr float kLedgeGroundProbe = 2;
 constexpr float kLedgeSettleStep = 0.1f;
-constexpr int kShotTrack = 2;
 
 bool Contains(const std::string& name, const char* part) {
     return name.find(part) != std::string::npos;

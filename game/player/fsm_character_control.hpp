@@ -208,6 +208,8 @@ class FSMCharacterControl : public engine::ScriptComponent, public SnapshotHero 
     std::string BodyAnimationName() const;
 
   private:
+    // The track a running shot plays on, over the body's animation on track 0.
+    static constexpr int kShotTrack = 2;
     void MakeFSM();
     void StepGravity(float dt);
     void StopAtWall();

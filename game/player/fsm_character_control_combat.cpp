@@ -16,7 +16,6 @@ namespace game {
 
 namespace {
 
-constexpr int kShotTrack = 2;
 constexpr int kDefaultDifficulty = 1;
 // Every death on the easiest difficulty gives back the lives of a checkpoint.
 constexpr int kEasyLives = 2;
