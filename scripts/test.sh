@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 for preset in dev asan; do
   cmake --preset "$preset" >/dev/null
+  python3 scripts/check_cycles.py "build/$preset"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done

@@ -353,12 +353,9 @@ std::string SceneSystem::NormalizeName(std::string_view name) {
             break;
         }
     }
-    for (const char* ext : {".scene", ".unity"}) {
-        std::string_view e(ext);
-        if (s.size() > e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0) {
-            s.erase(s.size() - e.size());
-            break;
-        }
+    constexpr std::string_view ext = ".scene";
+    if (s.size() > ext.size() && s.compare(s.size() - ext.size(), ext.size(), ext) == 0) {
+        s.erase(s.size() - ext.size());
     }
     return s;
 }

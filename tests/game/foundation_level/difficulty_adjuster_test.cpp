@@ -10,7 +10,7 @@
 #include "engine/testing/harness.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/foundation/info_load_manager.hpp"
-#include "game/foundation_level/difficulty_adjuster.hpp"
+#include "game/foundation/difficulty_adjuster.hpp"
 #include "game/ui/hud/ui_controller.hpp"
 
 namespace game {

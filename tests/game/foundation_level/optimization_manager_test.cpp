@@ -9,7 +9,7 @@
 #include "engine/testing/harness.hpp"
 #include "game/enemies/npc.hpp"
 #include "game/foundation/save_load_menu.hpp"
-#include "game/foundation_level/optimization_manager.hpp"
+#include "game/foundation/optimization_manager.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/world/coin_soul.hpp"
 #include "tests/game/enemies/inert_npc.hpp"

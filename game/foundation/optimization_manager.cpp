@@ -1,4 +1,4 @@
-#include "game/foundation_level/optimization_manager.hpp"
+#include "game/foundation/optimization_manager.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/foundation_level/difficulty_adjuster.hpp"
+#include "game/foundation/difficulty_adjuster.hpp"
 
 #include <string>
 
