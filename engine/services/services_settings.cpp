@@ -11,11 +11,6 @@
 
 namespace engine {
 
-std::string ServicesSettings::AchievementIdentifier(std::string_view name) const {
-    auto it = achievements.find(name);
-    return it == achievements.end() ? std::string() : it->second;
-}
-
 ServicesSettings ServicesSettings::Parse(std::string_view text, std::string_view source) {
     ServicesSettings settings;
     const std::string where(source);
@@ -36,19 +31,6 @@ ServicesSettings ServicesSettings::Parse(std::string_view text, std::string_view
             settings.advertisingKey = it->get<std::string>();
         } else {
             Log::Error(where + ": \"advertisingKey\" is not 48 lowercase hexadecimal characters");
-        }
-    }
-    if (auto it = root.find("achievements"); it != root.end()) {
-        if (!it->is_object()) {
-            Log::Error(where + ": \"achievements\" is not an object");
-            return settings;
-        }
-        for (const auto& [name, id] : it->items()) {
-            if (id.is_string()) {
-                settings.achievements[name] = id.get<std::string>();
-            } else {
-                Log::Error(where + ": the identifier of \"" + name + "\" is not a string");
-            }
         }
     }
     return settings;

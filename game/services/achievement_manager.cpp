@@ -20,7 +20,6 @@ void AchievementManager::Start() {
         return;
     }
     Instance = this;
-    _settings = engine::ServicesSettings::Load();
     // A copy: a rule's preparation must not change the list under the walk.
     const auto entries = GameFactsArray.Items();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -52,13 +51,7 @@ void AchievementManager::GiveAchievementThroughAPIs(GameFact::ConditionEvent ach
 void AchievementManager::SendToClient(const std::string& androidKey) {
     APIManager* client = APIManager::Instance.Get();
     if (client == nullptr || !client->Initialized) return;
-    const std::string identifier = _settings.AchievementIdentifier(androidKey);
-    if (identifier.empty()) {
-        engine::Log::Error("AchievementManager: the services settings have no identifier for \"" +
-                           androidKey + "\"");
-        return;
-    }
-    client->GiveAchievement(identifier);
+    client->GiveAchievement(androidKey);
 }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 #include "engine/core/containers.hpp"
 #include "engine/core/data_asset.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/services/services_settings.hpp"
 #include "game/services/game_fact.hpp"
 
 namespace game {
@@ -19,8 +18,8 @@ namespace game {
 // preparing anything. An empty entry, or one that is not a GameFact, is logged and skipped.
 //
 // A report goes out only while the client is signed in; otherwise it is dropped (the unlock
-// itself is already stored, and the next launch reports it again). The achievement's
-// identifier is the value of the setting the rule names, from settings/services.json.
+// itself is already stored, and the next launch reports it again). The rule's asset carries the
+// account's achievement identifier itself.
 class AchievementManager : public engine::ScriptComponent {
     ENGINE_CLASS(AchievementManager)
   public:
@@ -39,9 +38,7 @@ class AchievementManager : public engine::ScriptComponent {
                                     const std::string& androidKey);
 
   private:
-    void SendToClient(const std::string& androidKey);
-
-    engine::ServicesSettings _settings;
+    static void SendToClient(const std::string& androidKey);
 };
 
 }  // namespace game

@@ -2,6 +2,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "game/foundation/info_load_manager.hpp"
+#include "game/foundation/saved_game.hpp"
+#include "game/player/fsm_character_control.hpp"
 #include "game/services/achievement_manager.hpp"
 
 namespace game {
@@ -95,6 +98,25 @@ void GameFact::Unlock() {
     StoreUnlocked();
     Report();
     Retire();
+}
+
+FSMCharacterControl* GameFact::Hero() {
+    return FSMCharacterControl::Instance.Get();
+}
+
+int GameFact::StoredStars(int chapter, int level) const {
+    const InfoLoadManager* manager = InfoLoadManager::Instance.Get();
+    if (chapter < 1 || chapter > SavedGame::ChapterCount || level < 1 ||
+        level > Chapter::LevelCount) {
+        engine::Log::Error(ConditionName(conditionType) + ": no stored stars for chapter " +
+                           std::to_string(chapter) + ", level " + std::to_string(level));
+        return -1;
+    }
+    if (manager == nullptr || manager->OurInfo == nullptr) {
+        engine::Log::Error(ConditionName(conditionType) + ": there is no progress record");
+        return -1;
+    }
+    return manager->OurInfo->Chapters[chapter - 1].Stars[level - 1];
 }
 
 }  // namespace game

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class FSMCharacterControl;
+
 // An achievement rule: a data asset that watches a few game events, keeps its progress in the
 // preferences and, the first time its condition holds, stores the unlock and reports it through
 // the AchievementManager. Each rule class sets its condition when created and overrides
@@ -49,8 +51,7 @@ class GameFact : public engine::DataAsset {
     };
     enum class ConsequenceEvent : int { GiveAchievement = 0 };
 
-    // The achievement the unlock reports: the name of its setting in settings/services.json
-    // ("achievement_yogi"), whose value is the account's identifier.
+    // The account's identifier of the achievement that the unlock reports.
     std::string AndroidAchievementKey;
     ConsequenceEvent ConsequenceType = ConsequenceEvent::GiveAchievement;
     std::string ConsequenceID;  // a designer's label
@@ -86,6 +87,12 @@ class GameFact : public engine::DataAsset {
     void StoreUnlocked();
     // Stores the unlock, reports it and retires the rule.
     void Unlock();
+
+    // The live hero, or null (in the menus).
+    static FSMCharacterControl* Hero();
+    // The best grade stored for a level (chapter and level from 1), or -1 with a log line when
+    // the pair lies outside the progress record (a level opened directly finishes as (-1, -1)).
+    int StoredStars(int chapter, int level) const;
 
     ConditionEvent conditionType = ConditionEvent::FirstBossDefeated;
 

@@ -142,7 +142,7 @@ TEST(AchievementManagerTest, FirstLaunchWritesEveryKeyWithZeroAndAnUnlockStoresR
     EXPECT_TRUE(launch.Win()->Retired());
     EXPECT_FALSE(launch.Chapter3()->Retired());  // another chapter
     launch.h.Step();
-    EXPECT_EQ(launch.ReportedIds(), std::vector<std::string>{"local.achievement_no_more_guns"});
+    EXPECT_EQ(launch.ReportedIds(), std::vector<std::string>{"achievement_no_more_guns"});
 
     // Retired: no handler of the rule acts again, on either event.
     InfoLoadManager::OnLevelFinishedDelegate.Raise(3, 10);
@@ -153,11 +153,8 @@ TEST(AchievementManagerTest, FirstLaunchWritesEveryKeyWithZeroAndAnUnlockStoresR
     EXPECT_EQ(launch.h.Log().Count("anlocking achievement ChapterCompleted3"), 1);
     EXPECT_TRUE(launch.Chapter3()->Retired());
     launch.h.Step();
-    EXPECT_EQ(launch.ReportedIds(), (std::vector<std::string>{"local.achievement_no_more_guns",
-                                                              "local.achievement_wasteland"}));
-    // Unlocks are reported, the settings' values never logged.
-    for (const auto& line : launch.h.Log().Lines())
-        EXPECT_EQ(line.find("local.achievement"), std::string::npos) << line;
+    EXPECT_EQ(launch.ReportedIds(), (std::vector<std::string>{"achievement_no_more_guns",
+                                                              "achievement_wasteland"}));
 }
 
 TEST(AchievementManagerTest, AtLaunchTheStoredFlagDecidesBetweenReportingAndWatching) {
@@ -188,7 +185,7 @@ TEST(AchievementManagerTest, AtLaunchTheStoredFlagDecidesBetweenReportingAndWatc
 
         EXPECT_EQ(launch.h.Log().Count("anlocking achievement NoMoreGuns"), c.stored == 1 ? 1 : 0);
         EXPECT_EQ(launch.ReportedIds(),
-                  c.reported ? std::vector<std::string>{"local.achievement_no_more_guns"}
+                  c.reported ? std::vector<std::string>{"achievement_no_more_guns"}
                              : std::vector<std::string>{});
         EXPECT_EQ(launch.Win()->Retired(), !c.watching);
         EXPECT_EQ(launch.h.Prefs().GetInt("NoMoreGuns", -1), c.stored == 1 ? 1 : 0);
@@ -218,7 +215,7 @@ TEST(AchievementManagerTest, UnlockWhileSignedOutIsKeptAndReportedAtALaterSigned
     next.SignedInClient();
     next.StartManager();
     next.h.Step();
-    EXPECT_EQ(next.ReportedIds(), std::vector<std::string>{"local.achievement_no_more_guns"});
+    EXPECT_EQ(next.ReportedIds(), std::vector<std::string>{"achievement_no_more_guns"});
 }
 
 TEST(AchievementManagerTest, ALaterManagerDestroysItselfAndEachRuleIsPreparedOncePerRun) {
@@ -235,7 +232,7 @@ TEST(AchievementManagerTest, ALaterManagerDestroysItselfAndEachRuleIsPreparedOnc
     EXPECT_EQ(launch.Win()->heard, 1);
 }
 
-TEST(AchievementManagerTest, EmptyAndForeignEntriesAndUnknownSettingsAreLoggedAndSkipped) {
+TEST(AchievementManagerTest, EmptyAndForeignEntriesAreLoggedAndSkipped) {
     Launch launch({}, /*withSettings=*/false);
     launch.SignedInClient();
     launch.StartManager(R"({"objects": [{"name": "Achievements", "components": [
@@ -246,13 +243,10 @@ TEST(AchievementManagerTest, EmptyAndForeignEntriesAndUnknownSettingsAreLoggedAn
         "AchievementManager: entry 1 of GameFactsArray is not an achievement rule"));
     EXPECT_EQ(launch.Win()->prepared, 1);
 
-    // Without the settings there is no identifier to report.
+    // The rule's asset carries the identifier: no settings file is needed to report it.
     InfoLoadManager::OnLevelFinishedDelegate.Raise(1, 1);
     launch.h.Step();
-    EXPECT_TRUE(
-        launch.h.Log().Contains("AchievementManager: the services settings have no identifier for "
-                                "\"achievement_no_more_guns\""));
-    EXPECT_TRUE(launch.ReportedIds().empty());
+    EXPECT_EQ(launch.ReportedIds(), std::vector<std::string>{"achievement_no_more_guns"});
     EXPECT_EQ(launch.h.Prefs().GetInt("NoMoreGuns", -1), 1);
 }
 
