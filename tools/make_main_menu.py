@@ -580,7 +580,143 @@ def main_menu():
                menu_call("ExitConfirm"))
     add_button(s, "exit_no", exit_panel, "No", (180, -130), (260, 100), "#3b6ea5",
                menu_call("ExitDecline"))
+
+    roadmaps = add_gamepad(s)
+    s.add("gamepad", "Gamepad", components=[
+        {"class": GAMEPAD + "UIGamepadController", "fields": {"Roadmaps": roadmaps}}])
     return s
+
+
+# ---------------------------------------------------------------------------------------------
+# Gamepad navigation: one roadmap per screen, on the screen's own object, so that the highlight
+# follows the screen that is up. Indexes 0 to 8 are screens, the higher ones the settings'
+# sliders and difficulty lists.
+
+GAMEPAD = "Assets.Scripts.UI.Gamepad."
+
+
+def find(s, oid):
+    return next(o for o in s.objects if o["id"] == oid)
+
+
+def attach(s, oid, component):
+    """Appends a component to an object; returns its index there."""
+    o = find(s, oid)
+    o.setdefault("components", []).append(component)
+    return len(o["components"]) - 1
+
+
+def add_gamepad(s):
+    """Makes the selectable objects and the roadmaps; returns the roadmap refs in index order."""
+    selectable = {}
+
+    def selectable_object(oid, index, todo=None, images=None, parts=None, leads=-1,
+                          inactivate=True):
+        fields = {"Index": index, "LeadsToRoadmap": leads, "NeedInactOnUse": inactivate,
+                  "ImagesToSaturate": [ref(i) for i in (images if images is not None else [oid])],
+                  "TransformsToIncrease": [ref(t, 0) for t in (parts if parts is not None
+                                                               else [oid])]}
+        if todo is not None:
+            fields["ToDo"] = {"listeners": [todo]}
+        selectable[oid] = attach(s, oid, {"class": GAMEPAD + "UIGamepadObject", "fields": fields})
+
+    def link(grid):
+        """grid: {oid: {"RightObject": oid, ...}} set once every object exists."""
+        for oid, sides in grid.items():
+            fields = find(s, oid)["components"][selectable[oid]]["fields"]
+            for side, other in sides.items():
+                fields[side] = ref(other, selectable[other])
+
+    def column(oids):
+        return {oid: dict(([("BottomObject", oids[i + 1])] if i + 1 < len(oids) else []) +
+                          ([("TopObject", oids[i - 1])] if i > 0 else []))
+                for i, oid in enumerate(oids)}
+
+    def row(oids):
+        return {oid: dict(([("RightObject", oids[i + 1])] if i + 1 < len(oids) else []) +
+                          ([("LeftObject", oids[i - 1])] if i > 0 else []))
+                for i, oid in enumerate(oids)}
+
+    def roadmap(holder, oids, cls="UIGamepadRoadmap", select=0, previous=-1, **extra):
+        fields = {"CurrentSelect": select, "PreviousRoadmap": previous,
+                  "GamepadObjects": [ref(o, selectable[o]) for o in oids]}
+        fields.update(extra)
+        return ref(holder, attach(s, holder, {"class": GAMEPAD + cls, "fields": fields}))
+
+    roadmaps = []
+    # 0: the first menu.
+    first = ["first_play", "first_settings", "first_about", "first_exit"]
+    for i, (oid, method) in enumerate(zip(first, ("Play", "FirstMenuSettings", "OpenAbout",
+                                                  "Exit"))):
+        selectable_object(oid, i, menu_call(method))
+    link(column(first))
+    roadmaps.append(roadmap("first_menu", first))
+    # 1: the chapter wheel; its object holds the chapters' images and faces.
+    selectable_object("wheel", 0, images=[f"card_{c}" for c in range(1, 6)],
+                      parts=[f"card_{c}_{face}" for c in range(1, 6)
+                             for face in ("open", "locked")])
+    roadmaps.append(roadmap("pizza_menu", ["wheel"], "UIGamepadPizzaRoadmap", previous=0,
+                            RotatingBall=ref("wheel", 2)))
+    # 2: the level list, two rows: levels 1-5 left to right below, 6-10 right to left above.
+    levels = [f"level_{i}" for i in range(1, 11)]
+    for i, oid in enumerate(levels):
+        selectable_object(oid, i, menu_call("PlayLevel", "int", i + 1),
+                          images=[f"{oid}_image"], parts=[oid])
+    grid = {}
+    for i in range(1, 11):
+        sides = {}
+        bottom = i <= 5
+        right, left = (i + 1, i - 1) if bottom else (i - 1, i + 1)
+        if (bottom and i < 5) or (not bottom and i > 6):
+            sides["RightObject"] = f"level_{right}"
+        if (bottom and i > 1) or (not bottom and i < 10):
+            sides["LeftObject"] = f"level_{left}"
+        sides["TopObject" if bottom else "BottomObject"] = f"level_{11 - i}"
+        grid[f"level_{i}"] = sides
+    link(grid)
+    roadmaps.append(roadmap("level_list", levels, previous=1))
+    # 3, 4: the locked chapter and level popups. OK with the pad is the back step, which also
+    # gives the menu back the screen it came from.
+    for popup, previous in (("wrong_chapter", 1), ("wrong_level", 2)):
+        selectable_object(f"{popup}_ok", 0, menu_call("ProcessBack"))
+        roadmaps.append(roadmap(popup, [f"{popup}_ok"], previous=previous))
+    # 5, 6: the two settings windows; their sliders and difficulty lists come after 8.
+    later = []
+    for index, window in ((5, "settings_window"), (6, "first_menu_settings")):
+        music, sound = f"{window}_music", f"{window}_sound"
+        difficulty = f"{window}_difficulty"
+        slider_base = 9 + 2 * (index - 5)
+        # A row stays lit while its slider is moved.
+        selectable_object(music, 0, leads=slider_base, inactivate=False)
+        selectable_object(sound, 1, leads=slider_base + 1, inactivate=False)
+        # The first press opens the list; its entries then have a roadmap of their own.
+        selectable_object(difficulty, 2,
+                          listener(difficulty, "Assets.Scripts.UI.DifficultyDropdown",
+                                   "OnWasClicked", "int", 1),
+                          images=[f"{difficulty}_{name.lower()}" for name in DIFFICULTIES])
+        link(column([music, sound, difficulty]))
+        roadmaps.append(roadmap(window, [music, sound, difficulty]))
+        entries = [f"{difficulty}_{name.lower()}" for name in DIFFICULTIES]
+        for value, entry in enumerate(entries):
+            selectable_object(entry, value,
+                              listener(difficulty, "Assets.Scripts.UI.DifficultyDropdown",
+                                       "OnWasClicked", "int", value))
+        link(column(entries))
+        later.append((slider_base, roadmap(music, [music], "UIGamepadSliderRoadmap",
+                                           previous=index, Slider=ref(music, 2))))
+        later.append((slider_base + 1, roadmap(sound, [sound], "UIGamepadSliderRoadmap",
+                                               previous=index, Slider=ref(sound, 2))))
+        later.append((13 + index - 5, roadmap(f"{difficulty}_list", entries, select=1,
+                                              previous=index)))
+    # 7: the about window; 8: the exit question, "No" selected.
+    selectable_object("about_close", 0, menu_call("CloseSettings"))
+    roadmaps.append(roadmap("about_window", ["about_close"]))
+    selectable_object("exit_yes", 0, menu_call("ExitConfirm"))
+    selectable_object("exit_no", 1, menu_call("ExitDecline"))
+    link(row(["exit_yes", "exit_no"]))
+    roadmaps.append(roadmap("exit_confirm", ["exit_yes", "exit_no"], select=1))
+    roadmaps.extend(r for _, r in sorted(later, key=lambda item: item[0]))
+    return roadmaps
 
 
 def loader():

@@ -58,6 +58,13 @@ class Advertising {
     virtual bool IsRewardedVideoLoaded() const = 0;
     // Shows a loaded rewarded video; false (and no listener call) when none is loaded.
     virtual bool ShowRewardedVideo() = 0;
+    // A request for an interstitial at a break in play (pause, death or win screen). The game
+    // shows no interstitials: a network answers at once that none was shown, and no listener
+    // call follows.
+    virtual bool ShowInterstitial() = 0;
+    // The player's answer on the consent screen, given before Initialize: whether the network
+    // may personalise its ads. Until it is given the network counts it as refused.
+    virtual void SetUserConsent(bool consent) = 0;
 
     // Called at the start of every frame on the main thread.
     virtual void Update() {}

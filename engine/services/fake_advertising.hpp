@@ -56,6 +56,14 @@ class FakeAdvertising : public Advertising {
         ++shows_;
         return rewardedLoaded_;
     }
+    bool ShowInterstitial() override {
+        ++interstitialRequests_;
+        return false;
+    }
+    int InterstitialRequests() const { return interstitialRequests_; }
+    void SetUserConsent(bool consent) override { consents_.push_back(consent); }
+    // Every consent given, in order.
+    const std::vector<bool>& Consents() const { return consents_; }
     void Update() override;
 
   private:
@@ -68,6 +76,8 @@ class FakeAdvertising : public Advertising {
     std::weak_ptr<RewardedVideoListener> rewardedListener_;
     bool rewardedLoaded_ = false;
     int shows_ = 0;
+    int interstitialRequests_ = 0;
+    std::vector<bool> consents_;
 };
 
 }  // namespace engine

@@ -37,6 +37,9 @@ class LocalAdvertising : public Advertising {
     void SetRewardedVideoListener(std::weak_ptr<RewardedVideoListener> listener) override;
     bool IsRewardedVideoLoaded() const override { return rewarded_.loaded; }
     bool ShowRewardedVideo() override;
+    bool ShowInterstitial() override { return false; }
+    void SetUserConsent(bool consent) override { consent_ = consent; }
+    bool UserConsent() const { return consent_; }
     void Update() override;
 
     // The availability flags.
@@ -68,6 +71,7 @@ class LocalAdvertising : public Advertising {
     Kind interstitial_;
     std::weak_ptr<InterstitialListener> interstitialListener_;
     std::weak_ptr<RewardedVideoListener> rewardedListener_;
+    bool consent_ = false;
     bool playing_ = false;
     bool shownDue_ = false;
     bool closeRequested_ = false;

@@ -9,6 +9,7 @@
 #include "game/foundation/save_load_menu.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/player/sword_controller.hpp"
+#include "game/services/advertisement_manager.hpp"
 #include "game/ui/hud/ui_controller.hpp"
 #include "game/world/camera_follow_square.hpp"
 
@@ -98,7 +99,10 @@ void FSMCharacterControl::RunDeathFlow() {
         }
         return;
     }
-    if (difficulty == 0) Lives = kEasyLives;
+    if (difficulty == 0) {
+        Lives = kEasyLives;
+        AdvertisementManager::ShowInterstitialAd();
+    }
     engine::Time::SetTimeScale(1);
     if (SaveLoadMenu* menu = SaveLoadMenu::Instance.Get()) {
         menu->LoadGame(false);

@@ -31,6 +31,12 @@ engine::Sequence AdvertisementManager::StartUp() {
     iOSAdController->Initialize();
 }
 
+void AdvertisementManager::ShowInterstitialAd() {
+    AdvertisementManager* manager = Instance.Get();
+    if (manager != nullptr && manager->iOSAdController)
+        manager->iOSAdController->ShowInterstitial();
+}
+
 void AdvertisementManager::ShowVideoAd() {
     AdvertisementManager* manager = Instance.Get();
     if (manager == nullptr || !manager->iOSAdController) {

@@ -26,8 +26,9 @@ class AdvertisementManager : public engine::ScriptComponent {
     // Shows a rewarded video when the network has one loaded; its close raises
     // iOSAdController->adWatched. Without a started manager it logs and does nothing.
     static void ShowVideoAd();
-    // Shows nothing.
-    static void ShowInterstitialAd() {}
+    // Asks the ad network for an interstitial, which shows none; without a started manager
+    // nothing happens.
+    static void ShowInterstitialAd();
 
   private:
     engine::Sequence StartUp();

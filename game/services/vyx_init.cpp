@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/text_format.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/services/services_settings.hpp"
 
 namespace game {
@@ -14,6 +15,8 @@ VyxInit::VyxInit() {
 
 void VyxInit::Initialize() {
     engine::Advertising& ads = engine::Advertising::Current();
+    // The consent screen's answer; a player who has not answered counts as refusing.
+    ads.SetUserConsent(engine::Prefs::GetInt(ConsentSdkKey, 0) == 1);
     ads.Initialize(key, engine::AdType::Interstitial | engine::AdType::RewardedVideo);
     ads.SetInterstitialListener(weak_from_this());
     ads.SetRewardedVideoListener(weak_from_this());
@@ -22,6 +25,10 @@ void VyxInit::Initialize() {
 void VyxInit::ShowRewardVideo() {
     engine::Advertising& ads = engine::Advertising::Current();
     if (ads.IsRewardedVideoLoaded()) ads.ShowRewardedVideo();
+}
+
+void VyxInit::ShowInterstitial() {
+    engine::Advertising::Current().ShowInterstitial();
 }
 
 void VyxInit::OnInterstitialLoaded(bool /*isPrecache*/) {

@@ -21,6 +21,8 @@ class VyxInit : public engine::InterstitialListener,
     // The ad network's application key, from the services settings when a VyxInit is made.
     // Never logged.
     static inline std::string key;
+    // Written by the consent screen: 1 when the player allowed personalised ads.
+    static constexpr const char* ConsentSdkKey = "result_gdpr_sdk";
 
     AdWatched adWatched;    // a rewarded video was closed
     AdDeclined adDeclined;  // nothing raises it
@@ -32,6 +34,8 @@ class VyxInit : public engine::InterstitialListener,
     void Initialize();
     // Shows a rewarded video when the network has one loaded; otherwise nothing happens.
     void ShowRewardVideo();
+    // Asks the network for an interstitial; it shows none.
+    void ShowInterstitial();
 
     void OnInterstitialLoaded(bool isPrecache) override;
     void OnInterstitialFailedToLoad() override;

@@ -92,7 +92,9 @@ void UIController::Reflect(engine::ClassBuilder<UIController>& c) {
         .Method("AdWasWatched", &UIController::AdWasWatched)
         .Method("CheckpointActivation", &UIController::CheckpointActivation);
     c.SequenceMethod("SetterChapter", &UIController::SetterChapter)
-        .SequenceMethod("WaitForFrameAfterWatched", &UIController::WaitForFrameAfterWatched);
+        .SequenceMethod("WaitForFrameAfterWatched", &UIController::WaitForFrameAfterWatched)
+        .SequenceMethod("WaitForAnimationDoneAndShowInterstitialAd",
+                        &UIController::WaitForAnimationDoneAndShowInterstitialAd);
 }
 
 namespace {
@@ -273,6 +275,10 @@ void UIController::Pause() {
     engine::Time::SetTimeScale(0);
     SetLinkActive(PauseScreen, true, "Pause", "PauseScreen");
     _currentState = InGameMenuStates::Pause;
+    // A resume countdown still running would give the time back under the pause screen; the
+    // next resume starts a fresh one.
+    if (engine::GameObject* countdown = Countdown.Get()) countdown->SetActive(false);
+    AdvertisementManager::ShowInterstitialAd();
 }
 
 void UIController::ResumeButtonClick() {
@@ -357,6 +363,15 @@ void UIController::Lost() {
     } else {
         _deathScreen = MakeScreen(DeathScreenTemplate, "Lost");
     }
+    StartSequence("WaitForAnimationDoneAndShowInterstitialAd",
+                  WaitForAnimationDoneAndShowInterstitialAd());
+}
+
+engine::Sequence UIController::WaitForAnimationDoneAndShowInterstitialAd() {
+    // The screen's show animation begins in the next frame and runs on real time.
+    co_await engine::NextFrame();
+    co_await engine::WaitUntil([this] { return !UIanimationInProgress; });
+    AdvertisementManager::ShowInterstitialAd();
 }
 
 void UIController::Win() {
@@ -370,6 +385,8 @@ void UIController::Win() {
         _winScreen = made;
         _winScreenHolder = made->GetComponent<WinScreenHolder>();
     }
+    StartSequence("WaitForAnimationDoneAndShowInterstitialAd",
+                  WaitForAnimationDoneAndShowInterstitialAd());
 
     if (IsLastLevel(InfoLoadManager::Instance.Get())) {
         // After the last boss the credits roll instead; they end in the main menu.
@@ -443,7 +460,10 @@ void UIController::SetWinScreen() {
 // The rewarded-video continue
 
 void UIController::ShowWatchADPropositionScreen() {
-    if (!engine::Advertising::Current().IsRewardedVideoLoaded()) {
+    // Without a started ad manager no video can be shown, whatever the network holds.
+    const AdvertisementManager* ads = AdvertisementManager::Instance.Get();
+    if (ads == nullptr || !ads->iOSAdController ||
+        !engine::Advertising::Current().IsRewardedVideoLoaded()) {
         engine::Log::Info("reward video not available");
         Lost();
         return;
@@ -602,7 +622,7 @@ void UIController::SetBossHpView(NPC* boss) {
 
 void UIController::UpdateBossHpIndicator() {
     NPC* boss = _bossToUpdate.Get();
-    if (boss == nullptr || _maximumBossHp <= 0) {
+    if (boss == nullptr) {
         engine::Log::Error(Skipped("UpdateBossHpIndicator", "no boss is shown on the bar"));
         return;
     }
@@ -611,6 +631,18 @@ void UIController::UpdateBossHpIndicator() {
         engine::Log::Error(Skipped("UpdateBossHpIndicator", NoLink("BossHpIndicatorImage")));
 
     const int hp = boss->HitPoints();
+    if (_maximumBossHp <= 0 && hp > 0) {
+        // A restore from before the bar was set up brought back an empty maximum while the
+        // bar still follows the boss: the bar starts again from the boss as it is now.
+        _maximumBossHp = hp;
+        _lastBossHp = hp;
+        _particlesToEmit = WholeBarParticles / static_cast<float>(_maximumBossHp);
+    }
+    if (_maximumBossHp <= 0) {
+        _particlesToEmit = 0;
+        if (bar != nullptr) bar->SetFillAmount(0);
+        return;
+    }
     const float fill = static_cast<float>(hp) / static_cast<float>(_maximumBossHp);
     if (hp >= _maximumBossHp) {
         if (bar != nullptr) bar->SetFillAmount(fill);
@@ -618,7 +650,9 @@ void UIController::UpdateBossHpIndicator() {
     }
     const int lost = _lastBossHp - hp;
     if (bar != nullptr) {
-        EmitLooseHp(lost, bar->FillAmount());
+        // Hit points that rose since the last update (a restore the HUD was not part of) burst
+        // nothing.
+        if (lost > 0) EmitLooseHp(lost, bar->FillAmount());
         bar->SetFillAmount(fill);
     }
     PassBossMark(fill, FirstBossMark, _firstCheckpoint, BossSeparator1, FirstBossCheckpointObject,

@@ -120,6 +120,8 @@ class UIController : public engine::ScriptComponent, public SnapshotHud {
     void Lost();
     void Win();
     void SetWinScreen();
+    // After the death or win screen has come up: the interstitial request.
+    engine::Sequence WaitForAnimationDoneAndShowInterstitialAd();
 
     // The rewarded-video continue.
     void ShowWatchADPropositionScreen();

@@ -203,8 +203,7 @@ void UIManager::HidePanel(const engine::Handle<engine::GameObject>& panel,
 }
 
 void UIManager::EnterFrom(MainMenuStates state) {
-    if (_currentState != MainMenuStates::Confirming && _currentState != MainMenuStates::Settings)
-        _previousState = _currentState;
+    _previousState = _currentState;
     _currentState = state;
 }
 

@@ -126,9 +126,7 @@ class UIManager : public engine::ScriptComponent {
     bool LinkActiveInHierarchy(const engine::Handle<engine::GameObject>& link) const;
     void HidePanel(const engine::Handle<engine::GameObject>& panel, std::string_view operation,
                    std::string_view field);
-    // Remembers the state to come back to and enters `state`. The overlays (a confirmation, the
-    // settings) are never the state to come back to: entering from one keeps the state it would
-    // return to, so the back key always finds a screen.
+    // Remembers the current state as the one to come back to and enters `state`.
     void EnterFrom(MainMenuStates state);
     void ShowPopup(const engine::Handle<engine::GameObject>& popup, std::string_view operation,
                    std::string_view field);

@@ -4,14 +4,16 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "game/foundation/info_load_manager.hpp"
+#include "game/ui/consent/consent_screen.hpp"
 
 namespace game {
 
 ENGINE_REGISTER(BootFlow, "Assets.Scripts.BootFlow", engine::kScriptComponentClassName);
 
 void BootFlow::Reflect(engine::ClassBuilder<BootFlow>& c) {
-    c.Field("IntroScene", &BootFlow::IntroScene);
+    c.Field("IntroScene", &BootFlow::IntroScene).Field("ConsentScene", &BootFlow::ConsentScene);
 }
 
 void BootFlow::Start() {
@@ -21,7 +23,13 @@ void BootFlow::Start() {
 engine::Sequence BootFlow::ToIntro() {
     // The managers start in the same frame as this; their first-launch steps come first.
     co_await engine::NextFrame();
-    if (engine::Engine::Current().Resources().SceneExists(IntroScene)) {
+    auto& resources = engine::Engine::Current().Resources();
+    if (engine::Prefs::GetInt(ConsentScreen::AnsweredKey, 0) == 0 &&
+        resources.SceneExists(ConsentScene)) {
+        engine::SceneManager::LoadScene(ConsentScene);
+        co_return;
+    }
+    if (resources.SceneExists(IntroScene)) {
         engine::SceneManager::LoadScene(IntroScene);
         co_return;
     }

@@ -85,12 +85,8 @@ void PreloadVideo::OnQuillonEnded(engine::VideoPlayer*) {
 }
 
 void PreloadVideo::OnGameLogoEnded(engine::VideoPlayer*) {
-    if (_dissappering) return;
-    if (_appeared) {
-        StartSequence("Dissappear", Dissappear(FadeTime));
-    } else if (_quillonShowed) {
-        _gameLogoEndPending = true;  // still fading in: acted on once it is shown
-    }
+    // An end during the fade-in is dropped: the intro then waits for a tap.
+    if (!_dissappering && _appeared) StartSequence("Dissappear", Dissappear(FadeTime));
 }
 
 void PreloadVideo::OnPointerDown(engine::PointerEventData&) {
