@@ -118,7 +118,9 @@ bool UIGamepadController::HandleInput() {
     }
 
     // Escape is the screens' own back key; the pad leaves it to them.
-    if (engine::Input::GetButtonDown("Cancel") && !engine::Input::GetKey(engine::KeyCode::Escape)) {
+    const bool escape = engine::Input::GetKey(engine::KeyCode::Escape) ||
+                        engine::Input::GetKeyDown(engine::KeyCode::Escape);
+    if (engine::Input::GetButtonDown("Cancel") && !escape) {
         if (menu != nullptr && Accepted()) {
             Stamp();
             if (IsOnAbout) {

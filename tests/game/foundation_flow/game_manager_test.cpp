@@ -491,6 +491,7 @@ TEST(ShippedScenesTest, FirstSceneReachesTheMenuAndEveryLevelSceneExists) {
     options.assetsDirectory = PLATFORMER_ASSETS_DIR;
     engine::testing::Harness h(options);
     engine::GameServices::Install(std::make_shared<engine::FakeGameServices>());
+    h.Prefs().SetInt("result_gdpr", 1);  // a player who has answered the consent screen
     ASSERT_TRUE(h.GetEngine().Scenes().LoadSceneNow("Boot"));
     for (int i = 0; i < 400 && engine::SceneManager::ActiveSceneName() != "MainMenu"; ++i) h.Step();
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");

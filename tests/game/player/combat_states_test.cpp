@@ -18,6 +18,7 @@
 #include "game/foundation/utils.hpp"
 #include "game/player/character_fighting_state.hpp"
 #include "game/player/character_shooting_state.hpp"
+#include "game/services/advertisement_manager.hpp"
 #include "tests/game/player/combat_fixture.hpp"
 
 namespace {
@@ -487,6 +488,8 @@ TEST(CombatCases, TheDeathFlowFollowsTheDifficulty) {
             if (!manager->OurInfo) manager->OurInfo = std::make_shared<game::SavedGame>();
             manager->OurInfo->Difficulty = *c.difficulty;
         }
+        // The continue is offered only through a started ad manager.
+        w.h.Create("Ads")->AddComponent<game::AdvertisementManager>();
         w.MakeFighter();
         w.MakeCamera();
         game::UIController* hud = w.MakeHud();
@@ -503,6 +506,9 @@ TEST(CombatCases, TheDeathFlowFollowsTheDifficulty) {
         w.h.StepSeconds(1);
 
         EXPECT_EQ(w.hero->Lives, c.livesAfter);
+        // An interstitial is asked for after an easy death and once the death screen is up.
+        EXPECT_EQ(ads->InterstitialRequests(),
+                  c.difficulty == 0 || c.outcome == LostScreen ? 1 : 0);
         if (c.line != nullptr) {
             EXPECT_TRUE(w.h.Log().Contains(c.line));
         }

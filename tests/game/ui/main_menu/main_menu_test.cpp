@@ -403,8 +403,8 @@ INSTANTIATE_TEST_SUITE_P(
                           States::Level,
                           {{&UIManager::WrongLevelPopup, false}, {&UIManager::LevelList, true}},
                           {"Click", "Click"}},
-                      // The back key keeps finding its screen after several popups in a row and
-                      // after the settings were opened over a confirmed popup.
+                      // A popup or the settings entered from a confirmed popup remember the
+                      // confirmation as the state to go back to.
                       BackCase{"TwoLockedChaptersInARow",
                                [](UIManager& m, engine::testing::Harness& h) {
                                    m.TryChapter(2);
@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    m.TryChapter(3);
                                },
                                true,
-                               States::Chapter,
+                               States::Confirming,
                                {{&UIManager::WrongChapterPopup, false}},
                                {"Click", "Click"}},
                       BackCase{"SettingsOverAConfirmedPopup",
@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    m.OpenSettings();
                                },
                                true,
-                               States::Chapter,
+                               States::Confirming,
                                {{&UIManager::SettingsWindow, false}, {&UIManager::PizzaMenu, true}},
                                {"Click", "Click", "Menu_up"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -494,7 +494,8 @@ TEST_F(MainMenuTest, PanelAnimationsHoldBackTheSettingsAndTheLevelList) {
     h.Step();
     EXPECT_TRUE(Menu()->animationInProgress);
     Menu()->CloseSettings();  // the settings are open: they close while they still animate
-    EXPECT_EQ(Menu()->CurrentState(), States::Chapter);
+    // Back to the state they were opened from: the confirmed popup's.
+    EXPECT_EQ(Menu()->CurrentState(), States::Confirming);
     EXPECT_TRUE(Active(Menu()->MainMenuWindow));
     EXPECT_TRUE(Active(Menu()->SoulsCounter));
     h.StepSeconds(0.4f);

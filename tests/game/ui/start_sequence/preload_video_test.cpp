@@ -202,8 +202,9 @@ TEST_F(IntroTest, TapsCountOnlyWhileAVideoIsFullyShown) {
 }
 
 // Clips that are missing or damaged: the player logs the clip and raises its end at the next
-// update (a clip cut short ends after its last good frame), so no clip leaves the intro waiting
-// for a tap. A game logo that ends during its own fade-in fades out as soon as that is over.
+// update (a clip cut short ends after its last good frame), so a broken studio clip does not
+// hold the intro up. A game logo that ends during its own fade-in is not acted on: the intro
+// then waits for a tap.
 enum class Clip { Good, Missing, Garbage, CutShort };
 struct BrokenClipCase {
     const char* name;
@@ -235,6 +236,16 @@ TEST_P(BrokenClipTest, TheIntroStillEndsInTheMainMenu) {
     const BrokenClipCase& c = GetParam();
     Load(Make(c.studio), Make(c.game));
     RunUntilMenu(200);
+    const bool waitsForTap = c.game != Clip::Good;
+    if (waitsForTap) {
+        // Its end came during the fade-in: the game logo stays up until a tap.
+        ASSERT_EQ(Scene(), "Intro");
+        EXPECT_TRUE(frames.back().appeared);
+        EXPECT_FALSE(frames.back().disappearing);
+        EXPECT_TRUE(frames.back().isPlaying);
+        TapNext();
+        RunUntilMenu(300);
+    }
     ASSERT_EQ(Scene(), "MainMenu");
     EXPECT_EQ(events, (std::vector<std::string>{"switch @Intro", "switched -1 -1 @MainMenu"}));
     bool logged = false;
@@ -247,10 +258,10 @@ TEST_P(BrokenClipTest, TheIntroStillEndsInTheMainMenu) {
     EXPECT_EQ(shown - gameStart, 15);
     const int leaving = First([](const Frame& f) { return !f.isPlaying; }, shown);
     EXPECT_GE(leaving - shown, 14);
-    if (c.game != Clip::Good && c.game != Clip::CutShort) {
-        // Its end came during the fade-in: the fade-out starts at the end of the fade-in.
-        EXPECT_TRUE(At(shown).disappearing);
-        EXPECT_EQ(leaving - shown, 15);
+    if (waitsForTap) {
+        // Nothing started at the end of the fade-in; the fade-out began with the tap.
+        EXPECT_FALSE(At(shown).disappearing);
+        EXPECT_GE(leaving - shown, 100);
     }
 }
 

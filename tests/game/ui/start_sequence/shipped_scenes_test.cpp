@@ -20,10 +20,10 @@
 namespace game {
 namespace {
 
-// The scenes that ship, with their clips, sounds and texts: the first scene passes through the
-// intro to the main menu without a tap, and the trailer shows its first subtitle and can be
-// skipped to the first level. Only what the start sequence's own scenes log is checked: the
-// main menu, the loading scene and the levels belong to other screens.
+// The scenes that ship, with their clips, sounds and texts: once the consent is answered, the
+// first scene passes through the intro to the main menu without a tap, and the trailer shows its
+// first subtitle and can be skipped to the first level. Only what the start sequence's own scenes
+// log is checked: the main menu, the loading scene and the levels belong to other screens.
 TEST(ShippedStartSequenceTest, BootIntroMenuAndTrailer) {
     engine::testing::Harness h({.assetsDirectory = PLATFORMER_ASSETS_DIR});
     engine::AudioModule::Install({.openDevice = false});
@@ -44,6 +44,7 @@ TEST(ShippedStartSequenceTest, BootIntroMenuAndTrailer) {
     };
     const auto scene = [] { return engine::SceneManager::ActiveSceneName(); };
 
+    h.Prefs().SetInt("result_gdpr", 1);  // the consent was answered at an earlier launch
     ASSERT_TRUE(h.GetEngine().Scenes().LoadSceneNow("Boot"));
     bool sawIntro = false;
     int frames = 0;
