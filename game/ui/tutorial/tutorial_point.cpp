@@ -80,8 +80,15 @@ void TutorialPoint::PutUp(engine::Vector3 promptAt, engine::Vector2 first, bool 
     if (mask != nullptr) {
         mask->ActivatedWithPoint = this;
         mask->GetGameObject()->SetActive(true);
+        // Over everything the HUD has made since the level started (its touch controls among
+        // them), with the prompt above it.
+        mask->GetTransform()->SetAsLastSibling();
     }
-    if (prompt != nullptr) prompt->GetTransform()->SetPosition(promptAt);
+    if (prompt != nullptr) {
+        if (mask != nullptr && prompt->GetTransform()->Parent() == mask->GetTransform()->Parent())
+            prompt->GetTransform()->SetAsLastSibling();
+        prompt->GetTransform()->SetPosition(promptAt);
+    }
     if (mask != nullptr) mask->SetViews(first, true, second, secondPoint);
     if (prompt == nullptr || engine::Input::GetJoystickNames().empty()) return;
     engine::Transform* gamepadText = prompt->GetTransform()->Find("TextGamepad");
