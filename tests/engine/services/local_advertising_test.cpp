@@ -142,5 +142,23 @@ TEST(LocalAdvertisingTest, AListenerThatIsGoneHearsNothing) {
     EXPECT_FALSE(f.ads->VideoPlaying());
 }
 
+TEST(LocalAdvertisingTest, AnInterstitialRequestShowsNothingEvenWithOneLoaded) {
+    Fixture f(Interstitial | RewardedVideo);
+    f.h.StepSeconds(0.6f);
+    EXPECT_EQ(f.recorder->Take(), (Calls{"interstitial loaded", "loaded"}));
+    EXPECT_FALSE(f.ads->ShowInterstitial());
+    f.h.StepSeconds(2);
+    EXPECT_EQ(f.recorder->Take(), Calls{});
+}
+
+TEST(LocalAdvertisingTest, TheConsentCountsAsRefusedUntilItIsGiven) {
+    LocalAdvertising ads;
+    EXPECT_FALSE(ads.UserConsent());
+    ads.SetUserConsent(true);
+    EXPECT_TRUE(ads.UserConsent());
+    ads.SetUserConsent(false);
+    EXPECT_FALSE(ads.UserConsent());
+}
+
 }  // namespace
 }  // namespace engine

@@ -186,5 +186,27 @@ TEST(AdvertisementOnThisMachineTest, ThePlaceholderVideoPlaysClosesAndGrantsTheC
     EXPECT_TRUE(ads->IsRewardedVideoLoaded());
 }
 
+TEST_F(AdvertisementManagerTest, InterstitialRequestsGoToTheNetworkOnceStartedAndLogNothing) {
+    AdvertisementManager::ShowInterstitialAd();  // no manager: nothing
+    Started();
+    AdvertisementManager::ShowInterstitialAd();
+    h.Step();
+    EXPECT_EQ(ads->InterstitialRequests(), 1);
+    EXPECT_TRUE(h.Log().Lines().empty());
+}
+
+// The network starts with the player's answer on the consent screen; no answer is a refusal.
+TEST_F(AdvertisementManagerTest, WithoutAnAnswerTheNetworkStartsWithoutConsent) {
+    Started();
+    EXPECT_EQ(ads->Consents(), std::vector<bool>{false});
+}
+
+TEST_F(AdvertisementManagerTest, AGivenConsentReachesTheNetworkBeforeItStarts) {
+    h.Prefs().SetInt("result_gdpr_sdk", 1);
+    Started();
+    EXPECT_EQ(ads->Consents(), std::vector<bool>{true});
+    EXPECT_EQ(ads->Initializations().size(), 1u);
+}
+
 }  // namespace
 }  // namespace game

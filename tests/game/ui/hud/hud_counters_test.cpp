@@ -238,6 +238,47 @@ TEST_F(BossBarTest, ARestoreRedrawsTheBarFromTheRestoredBossButKeepsTheContinues
     EXPECT_FALSE(Shown("SecondMark"));
 }
 
+// A restore to the level's first snapshot, taken before the bar was set up, brings back an
+// empty maximum while the bar is up and still follows the boss.
+TEST_F(BossBarTest, ARestoreFromBeforeTheBarTakesTheMaximumAgainFromTheBoss) {
+    Hud()->SetBossHpView(boss);
+    Hit(25);
+    SaveLoadMenu::Instance->LoadGame(false);
+    EXPECT_EQ(boss->Hp, 30);
+    EXPECT_EQ(Hud()->_maximumBossHp, 30);
+    EXPECT_FLOAT_EQ(Hud()->_particlesToEmit, 1500.0f / 30);
+    EXPECT_FLOAT_EQ(BarFill(), 1);
+    h.StepSeconds(3.5f);  // the first hit's effect has gone
+    probe->Seen.clear();
+    Hit(19);
+    EXPECT_EQ(Effects().size(), 1u);
+    EXPECT_FLOAT_EQ(BarFill(), 19.0f / 30);
+    EXPECT_EQ(probe->Seen, Strings{"first/-"});
+}
+
+TEST_F(BossBarTest, AMaximumThatStaysEmptyShowsAnEmptyBarWithoutEffectOrMark) {
+    Hud()->SetBossHpView(boss);
+    Hud()->_maximumBossHp = 0;
+    Hit(0);
+    EXPECT_FLOAT_EQ(BarFill(), 0);
+    EXPECT_FLOAT_EQ(Hud()->_particlesToEmit, 0);
+    EXPECT_TRUE(Effects().empty());
+    EXPECT_FALSE(Shown("FirstMark"));
+    EXPECT_TRUE(probe->Seen.empty());
+}
+
+TEST_F(BossBarTest, HitPointsThatRoseSinceTheLastUpdateBurstNothing) {
+    Hud()->SetBossHpView(boss);
+    Hit(20);
+    h.StepSeconds(3.5f);
+    ASSERT_TRUE(Effects().empty());
+    Hit(25);  // above the last value the bar saw
+    EXPECT_TRUE(Effects().empty());
+    EXPECT_FLOAT_EQ(BarFill(), 25.0f / 30);
+    Hit(15);
+    EXPECT_EQ(Effects().size(), 1u);
+}
+
 TEST_F(HudTest, TheContinueOfferGrantsOneRestoreWithTwoLivesPerWatchedVideo) {
     auto ads = std::make_shared<engine::FakeAdvertising>();
     engine::Advertising::Install(ads);
