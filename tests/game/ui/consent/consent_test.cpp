@@ -94,6 +94,34 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConsentAnswerTest,
                              return info.param.name;
                          });
 
+TEST_F(ConsentTest, TheConsentIsAnsweredWithAGamepadAlone) {
+    const int pad = input.ConnectGamepad("Test pad");
+    auto press = [&](engine::GamepadButton button) {
+        input.SetGamepadButton(pad, button, true);
+        h.Step();
+        input.SetGamepadButton(pad, button, false);
+        h.StepSeconds(0.6f);
+    };
+    Launch();
+    ASSERT_EQ(Scene(), "GDPR");
+    h.StepSeconds(0.6f);
+    // Right to "No, thanks", then back to "I agree", which is used.
+    input.SetGamepadAxis(pad, engine::GamepadAxis::LeftX, 1);
+    h.Step();
+    input.SetGamepadAxis(pad, engine::GamepadAxis::LeftX, 0);
+    h.StepSeconds(0.6f);
+    input.SetGamepadAxis(pad, engine::GamepadAxis::LeftX, -1);
+    h.Step();
+    input.SetGamepadAxis(pad, engine::GamepadAxis::LeftX, 0);
+    h.StepSeconds(0.6f);
+    press(engine::GamepadButton::A);
+    EXPECT_EQ(h.Prefs().GetInt("result_gdpr_sdk", -1), 1);
+    EXPECT_TRUE(Shown("ClosePanel"));
+    press(engine::GamepadButton::A);
+    h.Step();
+    EXPECT_EQ(Scene(), "Intro");
+}
+
 TEST_F(ConsentTest, OnceAnsweredTheFirstSceneGoesStraightToTheIntro) {
     h.Prefs().SetInt("result_gdpr", 1);
     h.Prefs().SetInt("result_gdpr_sdk", 1);

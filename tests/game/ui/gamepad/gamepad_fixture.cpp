@@ -43,12 +43,12 @@ json Selectable(const std::string& id, const std::string& parent, int index,
     if (!todo.is_null()) fields["ToDo"] = {{"listeners", {todo}}};
     json o = {{"id", id},
               {"name", id},
-              {"parent", parent},
               {"components",
                {{{"class", "Engine.RectTransform"},
                  {"fields", {{"anchoredPosition", {0, 0}}, {"sizeDelta", {200, 80}}}}},
                 {{"class", "Engine.Image"}},
                 {{"class", "Assets.Scripts.UI.Gamepad.UIGamepadObject"}, {"fields", fields}}}}};
+    if (!parent.empty()) o["parent"] = parent;
     return o;
 }
 

@@ -146,6 +146,22 @@ TEST_F(GamepadTest, TheSelectionBrightensAndGrowsOverARealThirdOfASecondAlsoWhen
     EXPECT_FLOAT_EQ(Scale("B"), 1);
 }
 
+// A highlight taken away before the object has set up its look touches nothing it has not
+// made yet.
+TEST_F(GamepadTest, AHighlightTakenAwayBeforeSetUpLeavesThePartsAsTheyAre) {
+    pad.Connect();
+    Open();
+    h.LoadSceneFromString("Again", json{{"objects", {Selectable("Early", "", 0)}}}.dump());
+    UIGamepadObject* early = Selectable("Early");
+    ASSERT_NE(early, nullptr);
+    early->OnActive();
+    early->OnDeactive();
+    EXPECT_FLOAT_EQ(Scale("Early"), 1);
+    h.StepSeconds(0.6f);
+    EXPECT_FLOAT_EQ(Scale("Early"), 1);
+    EXPECT_FLOAT_EQ(Brightness("Early"), 1);
+}
+
 TEST_F(GamepadTest, WithoutAGamepadInputsStillActButNothingLightsUpUntilOneIsPluggedIn) {
     Open();
     pad.Settle();
