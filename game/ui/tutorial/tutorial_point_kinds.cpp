@@ -135,6 +135,19 @@ void ButtonTutorialPoint::EndSteps() {
     engine::Destroy(GetGameObject());
 }
 
+engine::Sequence ButtonTutorialPoint::WaitForHero(bool FSMCharacterControl::*flag) {
+    co_await engine::WaitUntil([flag] {
+        const FSMCharacterControl* hero = Hero();
+        return hero != nullptr && hero->*flag;
+    });
+    EndSteps();
+}
+
+void ButtonTutorialPoint::UpdateEndingOn(const char* button) {
+    TutorialPoint::Update();
+    if (Showed && engine::Input::GetButtonDown(button)) EndSteps();
+}
+
 // Shoot
 
 engine::GameObject* ShootButtonTutorialPoint::Button() const {
@@ -173,11 +186,7 @@ void SwordButtonTutorialPoint::BeginWaiting() {
 }
 
 engine::Sequence SwordButtonTutorialPoint::WaitUntilJumpPressed() {
-    co_await engine::WaitUntil([] {
-        const FSMCharacterControl* hero = Hero();
-        return hero != nullptr && hero->WasAttackPressed;
-    });
-    EndSteps();
+    return WaitForHero(&FSMCharacterControl::WasAttackPressed);
 }
 
 void SwordButtonTutorialPoint::Clicked() {
@@ -186,8 +195,7 @@ void SwordButtonTutorialPoint::Clicked() {
 }
 
 void SwordButtonTutorialPoint::Update() {
-    TutorialPoint::Update();
-    if (Showed && engine::Input::GetButtonDown("Sword")) EndSteps();
+    UpdateEndingOn("Sword");
 }
 
 // Action
@@ -227,8 +235,7 @@ void ActionButtonTutorialPoint::Clicked() {
 }
 
 void ActionButtonTutorialPoint::Update() {
-    TutorialPoint::Update();
-    if (Showed && engine::Input::GetButtonDown("Use")) EndSteps();
+    UpdateEndingOn("Use");
 }
 
 // Jump
@@ -252,11 +259,7 @@ void JumpButtonTutorialPoint::BeginWaiting() {
 }
 
 engine::Sequence JumpButtonTutorialPoint::WaitUntilJumpPressed() {
-    co_await engine::WaitUntil([] {
-        const FSMCharacterControl* hero = Hero();
-        return hero != nullptr && hero->WasJumpPressed;
-    });
-    EndSteps();
+    return WaitForHero(&FSMCharacterControl::WasJumpPressed);
 }
 
 void JumpButtonTutorialPoint::Clicked() {
@@ -265,8 +268,7 @@ void JumpButtonTutorialPoint::Clicked() {
 }
 
 void JumpButtonTutorialPoint::Update() {
-    TutorialPoint::Update();
-    if (Showed && engine::Input::GetButtonDown("Jump")) EndSteps();
+    UpdateEndingOn("Jump");
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/core/transform.hpp"
+#include "game/player/fsm_character_control.hpp"
 #include "game/ui/tutorial/tutorial_point.hpp"
 
 namespace game {
@@ -46,6 +47,10 @@ class ButtonTutorialPoint : public TutorialPoint {
     virtual void BeginWaiting() = 0;
     virtual void OnBlockerFitted() {}
     void EndSteps();
+    // Ends the prompt once the hero's flag is set (checked every frame, also while frozen).
+    engine::Sequence WaitForHero(bool FSMCharacterControl::*flag);
+    // The base step, then the end of the prompt when the hardware button is pressed.
+    void UpdateEndingOn(const char* button);
     // The world position of the first child of a HUD button found by name; false when missing.
     static bool FirstChildPosition(engine::GameObject* button, engine::Vector3& out);
 };
