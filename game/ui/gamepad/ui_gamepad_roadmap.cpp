@@ -27,13 +27,16 @@ void UIGamepadRoadmap::Reflect(engine::ClassBuilder<UIGamepadRoadmap>& c) {
 }
 
 void UIGamepadRoadmap::Start() {
-    // An element that is gone is never selected.
+    // A selection the scene gives outside the list (or on an object that is gone) moves to the
+    // first object there is.
     if (Selected() == nullptr) {
         for (int i = 0; i < GamepadObjects.Length(); ++i) {
-            if (GamepadObjects[i]) {
-                CurrentSelect = i;
-                break;
-            }
+            if (!GamepadObjects[i]) continue;
+            engine::Log::Error("UIGamepadRoadmap: " + GetGameObject()->Name() +
+                               " has no object at " + std::to_string(CurrentSelect) + "; object " +
+                               std::to_string(i) + " is selected");
+            CurrentSelect = i;
+            break;
         }
     }
     OnEnter();
@@ -87,15 +90,26 @@ void UIGamepadRoadmap::OnBackward() {
     MoveTo(&UIGamepadObject::LeftObject);
 }
 
-void UIGamepadRoadmap::OnEnter() {
+UIGamepadObject* UIGamepadRoadmap::SelectedFor(const char* operation) const {
     UIGamepadObject* selected = Selected();
+    // An empty list was reported by the scene loader already.
+    if (selected == nullptr && GamepadObjects.Length() > 0) {
+        engine::Log::Error("UIGamepadRoadmap." + std::string(operation) + ": " +
+                           GetGameObject()->Name() + " has no object at " +
+                           std::to_string(CurrentSelect) + "; skipped");
+    }
+    return selected;
+}
+
+void UIGamepadRoadmap::OnEnter() {
+    UIGamepadObject* selected = SelectedFor("OnEnter");
     if (selected == nullptr) return;
     selected->_isActive = false;
     selected->OnActive();
 }
 
 void UIGamepadRoadmap::OnUse() {
-    if (UIGamepadObject* selected = Selected()) selected->OnUse();
+    if (UIGamepadObject* selected = SelectedFor("OnUse")) selected->OnUse();
 }
 
 }  // namespace game

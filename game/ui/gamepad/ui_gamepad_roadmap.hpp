@@ -38,6 +38,8 @@ class UIGamepadRoadmap : public engine::ScriptComponent {
     bool HasObjects() const;
 
   protected:
+    // The selected object for a step that needs one; a selection outside the list is logged.
+    UIGamepadObject* SelectedFor(const char* operation) const;
     // Moves the selection to `next`, a neighbour of the selected object, if there is one.
     void MoveTo(const engine::Handle<UIGamepadObject> UIGamepadObject::*neighbour);
 };

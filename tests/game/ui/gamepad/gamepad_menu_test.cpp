@@ -215,6 +215,11 @@ TEST_F(GamepadMenuTest, BackFromALevelThePadIsOnThatChaptersLevelList) {
     EXPECT_EQ(Roadmap(), 2);
     EXPECT_EQ(SelectedName(), "Level 1");
     EXPECT_FLOAT_EQ(Controller()->CurrentRoadmap()->Selected()->ImageBrightness(0), 1.2f);
+    // The shipped roadmaps load and run without a complaint.
+    for (const std::string& line : h.Log().Lines()) {
+        EXPECT_EQ(line.find("MainMenu.scene"), std::string::npos) << line;
+        EXPECT_EQ(line.find("UIGamepad"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

@@ -213,7 +213,8 @@ TEST_F(GamepadTest, SettingsActsOnlyOnTheScreenRoadmaps) {
 TEST_F(GamepadTest, RoadmapsWithBadDataAreReportedOnceAndNavigationSkipsThem) {
     pad.Connect();
     // A roadmap whose list names a missing object (the scene loader drops the list with one
-    // line) and one whose button points at a neighbour numbered outside its list.
+    // line), and one that selects outside its list and whose button points at a neighbour
+    // numbered outside it.
     Open({{{"id", "Broken"},
            {"name", "Broken"},
            {"parent", "Canvas"},
@@ -228,12 +229,14 @@ TEST_F(GamepadTest, RoadmapsWithBadDataAreReportedOnceAndNavigationSkipsThem) {
            {"components",
             {{{"class", "Engine.RectTransform"}},
              {{"class", "Assets.Scripts.UI.Gamepad.UIGamepadRoadmap"},
-              {"fields", {{"GamepadObjects", {Ref("E", 2)}}}}}}}},
+              {"fields", {{"GamepadObjects", {Ref("E", 2)}}, {"CurrentSelect", 4}}}}}}},
           Selectable("E", "Bad", 0, {{"RightObject", "F"}}),
           Selectable("F", "Bad", 5)},
          json::array({Ref("Screen", 1), Ref("Bad", 1), Ref("Broken", 1)}));
-    EXPECT_EQ(h.Log().Lines(), Strings{"scenes/Screen.scene: object \"Broken\" component "
-                                       "UIGamepadRoadmap: refers to a missing id \"Nowhere\""});
+    EXPECT_EQ(h.Log().Lines(),
+              (Strings{"scenes/Screen.scene: object \"Broken\" component UIGamepadRoadmap: "
+                       "refers to a missing id \"Nowhere\"",
+                       "UIGamepadRoadmap: Bad has no object at 4; object 0 is selected"}));
     // The topmost screen with something to select took the pad; the empty one is passed over.
     EXPECT_EQ(Controller()->_currentRoadmap, 1);
     EXPECT_EQ(SelectedName(), "E");
