@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "game/enemies/npc_additional_part.hpp"
+#include "game/world/door_break.hpp"
 
 namespace game {
 
@@ -87,7 +88,7 @@ void PlayerShell::OnTriggerEnter2D(engine::Collider2D* other) {
         engine::Destroy(GetGameObject());
     } else if (go->CompareTag("Breakable")) {
         MakeHitEffect();
-        // Breaking it (DoorBreak::Destruct) comes with the breakable objects.
+        if (DoorBreak* door = DoorBreak::Of(go, "PlayerShell")) door->Destruct();
         engine::Destroy(GetGameObject());
     }
 }

@@ -10,6 +10,7 @@
 #include "game/enemies/npc_additional_part.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/world/coin_box.hpp"
+#include "game/world/door_break.hpp"
 
 namespace game {
 
@@ -94,8 +95,7 @@ void SwordController::OnTriggerEnter2D(engine::Collider2D* other) {
         npc->SetLastDamageTime(now);
         WasHitted = true;
     } else if (go->CompareTag("Breakable")) {
-        // Breaking it (DoorBreak::Destruct, here and on every physics step of a staying contact)
-        // comes with the breakable objects.
+        if (DoorBreak* door = DoorBreak::Of(go, "SwordController")) door->Destruct();
     } else if (go->CompareTag("CoinBox")) {
         if (CoinBox* box = go->GetComponent<CoinBox>()) {
             box->UnlockBox();
@@ -104,6 +104,13 @@ void SwordController::OnTriggerEnter2D(engine::Collider2D* other) {
                                " is tagged \"CoinBox\" but has no CoinBox; it does not open");
         }
     }
+}
+
+void SwordController::OnTriggerStay2D(engine::Collider2D* other) {
+    engine::GameObject* go = other->GetGameObject();
+    if (!go->CompareTag("Breakable")) return;
+    // Logged when the contact began.
+    if (DoorBreak* door = DoorBreak::Of(go, "SwordController", true)) door->Destruct();
 }
 
 engine::Sequence SwordController::MoveNPCDueToPlayer(engine::Handle<NPC> npc, engine::Vector2 vel) {

@@ -40,6 +40,8 @@ class SwordController : public engine::ScriptComponent {
 
     void Start() override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;
+    // A staying breakable is broken again (it breaks once).
+    void OnTriggerStay2D(engine::Collider2D* other) override;
 
     // Knock-back: moves `npc` by `vel` x time step x the hero's NPCMovementOnHit every frame for
     // KnockBackTime; ends early once the enemy is gone.
