@@ -14,12 +14,12 @@
 #include "engine/testing/harness.hpp"
 #include "engine/tilemap/tilemap.hpp"
 #include "game/player/fsm_character_control.hpp"
-#include "game/world/screen_aspect.hpp"
 #include "game/world/camera_animation_helper.hpp"
 #include "game/world/camera_follow_square.hpp"
 #include "game/world/camera_trigger.hpp"
 #include "game/world/i_switcher_base.hpp"
 #include "game/world/interactable_obj.hpp"
+#include "game/world/screen_aspect.hpp"
 
 namespace {
 
