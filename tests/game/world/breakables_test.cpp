@@ -7,6 +7,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/physics/circle_collider_2d.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/skeleton/animation_state.hpp"
 #include "engine/skeleton/skeleton_animation.hpp"
@@ -313,6 +314,21 @@ TEST_F(Breakables, ARestoreToBeforeTheBreakWhileTheDoorFadesMendsIt) {
     EXPECT_NEAR(door->Bodies[0]->GetTransform()->LocalPosition().y, piece.y, 1e-4f);
     door->Destruct();
     EXPECT_TRUE(door->Broken()) << "and it breaks again";
+}
+
+TEST_F(Breakables, ADoorWithAStayingBreakableColliderBesidesItsBoxesBreaksOnce) {
+    w.MakeFighter();
+    game::DoorBreak* door = PlaceDoor({1.2f, 0, 0});
+    auto* extra = door->GetGameObject()->AddComponent<engine::CircleCollider2D>();
+    extra->SetRadius(0.5f);
+    extra->SetOffset({0, 0.9f});
+    extra->SetIsTrigger(true);
+    w.Record(door->SoundEvent(), door->GetGameObject());
+    w.h.Step();
+    w.Press("Sword");
+    w.h.StepSeconds(0.5f);
+    ASSERT_TRUE(door->Broken());
+    EXPECT_EQ(w.Requests("Break"), 1);
 }
 
 TEST_F(Breakables, ABreakableWithoutADoorIsLoggedAndLeftWhole) {
