@@ -21,32 +21,24 @@ void BeanTreeBuilder::Reflect(engine::ClassBuilder<BeanTreeBuilder>& c) {
     ReflectBeanTreeHead(c);
     c.Field("WasActivated", &B::WasActivated);
     ReflectBeanTreeParts(c);
-    c.Field("FirstBranch", &B::FirstBranch)
-        .Field("Roots", &B::Roots)
-        .Field("topPartOrigin", &B::topPartOrigin)
-        .Field("Branches", &B::Branches)
-        .Field("_soundEvent", &B::_soundEvent, engine::Private);
+    c.Field("FirstBranch", &B::FirstBranch);
+    ReflectBeanTreeRootsAndBranches(c);
+    c.Field("_soundEvent", &B::_soundEvent, engine::Private);
     ReflectBeanTreeTail(c);
     c.Method("CheckpointActivation", &B::CheckpointActivation);
 }
 
 void BeanSwampTreeBuilder::Reflect(engine::ClassBuilder<BeanSwampTreeBuilder>& c) {
-    using B = BeanSwampTreeBuilder;
     ReflectBeanTreeHead(c);
     ReflectBeanTreeParts(c);
-    c.Field("Roots", &B::Roots)
-        .Field("topPartOrigin", &B::topPartOrigin)
-        .Field("Branches", &B::Branches);
+    ReflectBeanTreeRootsAndBranches(c);
     ReflectBeanTreeTail(c);
 }
 
 void BeanWastelandTreeBuilder::Reflect(engine::ClassBuilder<BeanWastelandTreeBuilder>& c) {
-    using B = BeanWastelandTreeBuilder;
     ReflectBeanTreeHead(c);
     ReflectBeanTreeParts(c);
-    c.Field("Roots", &B::Roots)
-        .Field("topPartOrigin", &B::topPartOrigin)
-        .Field("Branches", &B::Branches);
+    ReflectBeanTreeRootsAndBranches(c);
     ReflectBeanTreeTail(c);
 }
 

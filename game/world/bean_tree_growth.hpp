@@ -169,6 +169,12 @@ void ReflectBeanTreeParts(engine::ClassBuilder<Tree>& c) {
         .Field("BottomPart", &Tree::BottomPart);
 }
 template <class Tree>
+void ReflectBeanTreeRootsAndBranches(engine::ClassBuilder<Tree>& c) {
+    c.Field("Roots", &Tree::Roots)
+        .Field("topPartOrigin", &Tree::topPartOrigin)
+        .Field("Branches", &Tree::Branches);
+}
+template <class Tree>
 void ReflectBeanTreeTail(engine::ClassBuilder<Tree>& c) {
     c.Field("ToDestroy", &Tree::ToDestroy)
         .Field("originRootsPos", &Tree::originRootsPos)

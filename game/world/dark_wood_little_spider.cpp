@@ -8,6 +8,7 @@
 #include "engine/core/mathf.hpp"
 #include "engine/skeleton/animation_state.hpp"
 #include "engine/skeleton/skeleton.hpp"
+#include "game/world/hazard_helpers.hpp"
 
 namespace game {
 
@@ -50,8 +51,7 @@ engine::PathConstraint* DarkWoodLittleSpider::Constraint() const {
 }
 
 void DarkWoodLittleSpider::OnEnable() {
-    const bool bad = !(std::isfinite(OnStartTimeOffset) && OnStartTimeOffset >= 0 &&
-                       std::isfinite(DelayBetweenCycle) && DelayBetweenCycle >= 0);
+    const bool bad = !IsWaitable(OnStartTimeOffset) || !IsWaitable(DelayBetweenCycle);
     if (bad) {
         if (!_inertLogged)
             engine::Log::Error("DarkWoodLittleSpider: " + Name() +

@@ -12,6 +12,7 @@
 #include "engine/skeleton/animation_state.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/player/sword_controller.hpp"
+#include "game/world/hazard_helpers.hpp"
 
 namespace game {
 
@@ -59,7 +60,7 @@ void DoorBreak::Start() {
 }
 
 void DoorBreak::Mend() {
-    SetAlpha(1);
+    SetSkeletonAlpha(Animation.Get(), 1);
     if (engine::SkeletonAnimation* skeleton = Animation.Get();
         skeleton != nullptr && skeleton->State() != nullptr) {
         skeleton->State()->ClearTracks();
@@ -115,15 +116,6 @@ void DoorBreak::ThrowPieces() {
     }
 }
 
-void DoorBreak::SetAlpha(float alpha) {
-    engine::SkeletonAnimation* skeleton = Animation.Get();
-    if (skeleton == nullptr) return;
-    if (auto* renderer = skeleton->GetComponent<engine::Renderer>()) {
-        if (std::shared_ptr<engine::Material> material = renderer->GetMaterial())
-            material->SetColor("_Color", engine::Color(1, 1, 1, alpha));
-    }
-}
-
 engine::Sequence DoorBreak::Destruction() {
     float t = 0;
     for (;;) {
@@ -133,7 +125,7 @@ engine::Sequence DoorBreak::Destruction() {
             co_return;
         }
         t += engine::Time::DeltaTime();
-        SetAlpha(std::max(0.0f, std::min(1 - t, 1.0f)));
+        SetSkeletonAlpha(Animation.Get(), std::max(0.0f, std::min(1 - t, 1.0f)));
         if (t >= RemoveAfter) break;
     }
     engine::Destroy(GetGameObject());

@@ -52,7 +52,6 @@ class DoorBreak : public engine::ScriptComponent {
     };
 
     void ThrowPieces();
-    void SetAlpha(float alpha);
     // A restore put the door back to before its break while it was still fading: whole again.
     void Mend();
 

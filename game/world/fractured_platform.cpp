@@ -9,6 +9,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/skeleton/animation_state.hpp"
 #include "game/player/fsm_character_control.hpp"
+#include "game/world/hazard_helpers.hpp"
 
 namespace game {
 
@@ -40,8 +41,7 @@ engine::Transform* FracturedPlatform::Platform() const {
 }
 
 bool FracturedPlatform::Inert() {
-    const bool bad = !(std::isfinite(TimeTillFall) && TimeTillFall >= 0 &&
-                       std::isfinite(TimeTillReactivate) && TimeTillReactivate >= 0);
+    const bool bad = !IsWaitable(TimeTillFall) || !IsWaitable(TimeTillReactivate);
     if (bad && !_inertLogged) {
         _inertLogged = true;
         engine::Log::Error("FracturedPlatform: " + Name() +
@@ -73,15 +73,6 @@ void FracturedPlatform::Play(const char* animation, bool loop) {
     }
 }
 
-void FracturedPlatform::SetAlpha(float alpha) {
-    engine::SkeletonAnimation* skeleton = AnimationSystem.Get();
-    if (skeleton == nullptr) return;
-    if (auto* renderer = skeleton->GetComponent<engine::Renderer>()) {
-        if (std::shared_ptr<engine::Material> material = renderer->GetMaterial())
-            material->SetColor("_Color", engine::Color(1, 1, 1, alpha));
-    }
-}
-
 void FracturedPlatform::Active() {
     if (_activated || Inert()) return;
     FSMCharacterControl* hero = FSMCharacterControl::Instance.Get();
@@ -106,7 +97,7 @@ engine::Sequence FracturedPlatform::FadeOut(float time) {
     bool firstFrame = true;
     while (t < time) {
         co_await engine::EndOfFrame();
-        if (!firstFrame) SetAlpha(time - t);
+        if (!firstFrame) SetSkeletonAlpha(AnimationSystem.Get(), time - t);
         firstFrame = false;
         t += engine::Time::DeltaTime();
     }
@@ -123,7 +114,7 @@ engine::Sequence FracturedPlatform::Reactivate() {
     co_await engine::WaitSeconds(TimeTillReactivate);
     // A short regrowth time would bring the platform back before it fell or while it fades.
     if (!_collapseOver) co_await engine::WaitUntil([this] { return _collapseOver; });
-    SetAlpha(1);
+    SetSkeletonAlpha(AnimationSystem.Get(), 1);
     Play(AppearAnimation, false);
     SoundEvent().Invoke("Up_", true, 1, 2);
     _reactivating = false;

@@ -48,7 +48,6 @@ class FracturedPlatform : public InteractableObj {
   private:
     engine::Transform* Platform() const;
     void Play(const char* animation, bool loop);
-    void SetAlpha(float alpha);
     // A scene value that cannot be waited for; logged once, then the platform stands still.
     bool Inert();
 

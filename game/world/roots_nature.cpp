@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
+#include "game/world/hazard_helpers.hpp"
 
 namespace game {
 
@@ -21,8 +22,7 @@ void RootsNature::Reflect(engine::ClassBuilder<RootsNature>& c) {
 }
 
 void RootsNature::OnEnable() {
-    const bool bad = !(std::isfinite(rootEnable) && rootEnable >= 0 && std::isfinite(rootDisable) &&
-                       rootDisable >= 0);
+    const bool bad = !IsWaitable(rootEnable) || !IsWaitable(rootDisable);
     if (bad) {
         if (!_inertLogged)
             engine::Log::Error("RootsNature: " + Name() +
