@@ -498,8 +498,9 @@ TEST(Hazards, ACountedContactEndsADamagingObjectWithItsEffectsAtTheEndOfTheFrame
         EXPECT_EQ(child->GetTransform()->Parent(), nullptr);
         EXPECT_FALSE(trail->IsPlaying());
         EXPECT_EQ(trailObject->GetTransform()->LocalScale(), Vector3::One());
+        engine::Handle<GameObject> trailHandle = trailObject;
         w.h.StepSeconds(1.1f);
-        EXPECT_FALSE(trailObject->IsAlive()) << "the trail goes a second later";
+        EXPECT_FALSE(trailHandle) << "the trail goes a second later";
     }
 }
 
