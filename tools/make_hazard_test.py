@@ -22,7 +22,7 @@ keep = ['light', 'hero', 'sword', 'body_trigger', 'skeleton', 'left_leg', 'left_
 objs = [o for o in hero['objects'] if o['id'] in keep]
 for o in objs:
     if o['id'] == 'hero':
-        o['position'] = [3, 2.9, 0]
+        o["position"] = [5.5, 2.9, 0]
 
 W, H = 130, 14
 GROUND_TOP = 2
@@ -82,9 +82,9 @@ objs.append(obj("audio", "AudioManager", [0, 0], [{"class": "Assets.Scripts.Audi
 # The ground that stops falling rocks lies along the level's floor.
 objs.append(obj("rock_floor", "Rock floor", [W / 2, 1.5], [box((W, 1))], layer="ParticlesColliders"))
 
-# --- Breakable door (x 8), also kept as a template for snapshot restores.
+# --- Breakable door (x 9.5), also kept as a template for snapshot restores.
 door = [
-    obj("door", "Break door", [8, GROUND_TOP], [
+    obj("door", "Break door", [9.5, GROUND_TOP], [
         box((0.8, 3), (0, 1.5), True), box((0.6, 3), (0, 1.5)), helper(["Break"]),
         {"class": A + "DoorBreak", "fields": {"Bodies": [{"ref": "door_top"}, {"ref": "door_bottom"}],
                                              "Animation": {"ref": "door_skeleton"}}},
@@ -204,11 +204,11 @@ objs += [
         "roots": [{"ref": "root_1"}, {"ref": "root_2"}]}}]),
     obj("root_1", "Root", [-0.5, 0.7], [body(), box((0.4, 1.4), trigger=True)], parent="roots",
         tag="DamageObject", active=False),
-    obj("root_1_look", "Root look", [0, 0], [sprite([0.4, 1.4], "#4d3a22"), {"class": "Engine.Animator"}],
+    obj("root_1_look", "Root look", [0, 0], [sprite([0.4, 1.4], "#4d3a22"), {"class": "Engine.Animator", "fields": {"controller": "world/roots"}}],
         parent="root_1"),
     obj("root_2", "Root", [0.5, 0.6], [body(), box((0.4, 1.2), trigger=True)], parent="roots",
         tag="DamageObject", active=False),
-    obj("root_2_look", "Root look", [0, 0], [sprite([0.4, 1.2], "#5a4428"), {"class": "Engine.Animator"}],
+    obj("root_2_look", "Root look", [0, 0], [sprite([0.4, 1.2], "#5a4428"), {"class": "Engine.Animator", "fields": {"controller": "world/roots"}}],
         parent="root_2"),
     obj("spider", "Little spider", [86, 8], [helper(["Spider_1", "Spider_2"]),
         {"class": A + "DarkWoodLittleSpider", "fields": {

@@ -39,7 +39,7 @@ TEST(HazardScene, TheHazardLevelRunsAndItsDoorBreaksUnderTheSword) {
     input.ClearAxis("Horizontal");
     game::DoorBreak* door = engine::FindObjectOfType<game::DoorBreak>();
     ASSERT_NE(door, nullptr);
-    EXPECT_LT(hero->GetTransform()->Position().x, 8) << "the door holds the hero";
+    EXPECT_LT(hero->GetTransform()->Position().x, 9.5f) << "the door holds the hero";
     input.HoldButton("Sword");
     h.Step();
     input.ReleaseButton("Sword");
@@ -55,6 +55,7 @@ TEST(HazardScene, TheHazardLevelRunsAndItsDoorBreaksUnderTheSword) {
     h.StepSeconds(0.5f);
     EXPECT_NE(spider->ColliderTransform->Position().y, y) << "it follows the drop";
     EXPECT_EQ(engine::GameObject::Find("Falling rock"), nullptr) << "the rock has landed";
+    h.StepSeconds(3);  // the roots have risen and sunk
     // The level opened on its own has no HUD (its canvas comes with the first scene's flow).
     for (const std::string& line : h.Log().Lines())
         EXPECT_EQ(line,
