@@ -277,14 +277,18 @@ TEST(Hazards, ARockDropsWithTheFourthPowerOfTimeAndItsShadowWidensUntilItBursts)
     engine::Transform* shadow = rock->ShadowTransform.Get();
     engine::Handle<GameObject> rockObject = rock->GetGameObject();
     engine::ParticleSystem* burst = rock->ParticleSystem.Get();
+    w.Record(rock->SoundEvent(), rock->GetGameObject());
     w.h.Step();  // starts; first frame drops by 0.5 x 9.8 x 0.02^4
     EXPECT_NEAR(shadow->LocalScale().x, 0, 1e-3f);
     EXPECT_NEAR(shadow->Position().y, -30, 1e-3f);
-    w.h.Step(49);  // 1 s
+    w.h.Step(23);
+    EXPECT_EQ(w.Requests("Rock"), 0);
+    w.h.Step(3);  // just past 0.5 s after the start
+    EXPECT_EQ(w.requests, (std::vector<std::string>{"Rock|plain|0|0"}));
+    w.h.Step(23);  // 1 s
     EXPECT_NEAR(rock->GetTransform()->Position().y, 50 - 4.9f, 1e-2f);
     EXPECT_NEAR(shadow->LocalScale().x, 2 * 4.9f / 80, 1e-2f);
-    EXPECT_EQ(w.Requests("Rock"), 0);  // not bound to a helper; requested at 0.5 s
-    w.h.Step(45);                      // 1.9 s: 63.9 down, 16 above the ground
+    w.h.Step(45);  // 1.9 s: 63.9 down, 16 above the ground
     ASSERT_TRUE(rockObject);
     EXPECT_NEAR(shadow->LocalScale().x, 2 - 2 * (80 - 63.86f) / 80, 2e-2f);
     w.h.Step(10);
