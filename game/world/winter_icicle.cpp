@@ -53,6 +53,7 @@ void WinterIcicle::Switch(const engine::Handle<engine::GameObject>& effect, bool
 void WinterIcicle::Hold() {
     engine::Rigidbody2D* body = Rigidbody.Get();
     if (body == nullptr) return;
+    body->SetSimulated(true);
     body->SetBodyType(engine::RigidbodyType2D::Kinematic);
     body->SetVelocity({0, 0});
     body->SetAngularVelocity(0);

@@ -384,6 +384,7 @@ TEST(Hazards, AHangingIcicleHurtsTheHeroByItsOwnContactWithoutOnDamageFromObject
     int fromObject = 0;
     v.hero->OnPlayerDiedFromObjectDelegate.Add([&] { ++fromObject; });
     game::WinterIcicle* hanging = MakeIcicle(v, {0, 1.5f});
+    hanging->Rigidbody->SetSimulated(false);  // as the scene may give it
     hanging->GetGameObject()->GetComponent<engine::BoxCollider2D>()->SetIsTrigger(true);
     hanging->ToPlayerFallDistanceX = 0;  // never falls
     v.h.StepPhysics(2);
