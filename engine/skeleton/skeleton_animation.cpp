@@ -40,8 +40,10 @@ void SkeletonAnimation::OnDisable() {
 }
 
 bool SkeletonAnimation::SetSkeletonDataAsset(std::string_view path) {
-    skeletonDataAsset_ = std::string(path);
-    auto data = SkeletonModule::Get().LoadData(path);
+    // `path` may view skeletonDataAsset_ itself (the scene's value at wake-up): copy it first.
+    std::string asset(path);
+    skeletonDataAsset_ = std::move(asset);
+    auto data = SkeletonModule::Get().LoadData(skeletonDataAsset_);
     if (!data) {
         Log::Error("SkeletonAnimation on " + GetGameObject()->Name() + ": no skeleton from \"" +
                    skeletonDataAsset_ + "\"");

@@ -95,6 +95,18 @@ TEST_F(SkeletonComponentTest, MissingSkeletonFileLogsAndTheComponentStaysInert) 
     EXPECT_TRUE(s->AnimationName().empty());
 }
 
+TEST_F(SkeletonComponentTest, ALongAssetNameFromTheSceneLoadsAtWakeUp) {
+    h.AddResource("skeletons/a_figure_with_a_long_name", skeleton_test::kFigure);
+    h.LoadSceneFromString("Level", R"({"objects": [{"name": "Long", "components": [
+        {"class": "Engine.SkeletonAnimation",
+         "fields": {"skeletonDataAsset": "a_figure_with_a_long_name"}}]}]})");
+    h.Step();
+    auto* s = GameObject::Find("Long")->GetComponent<SkeletonAnimation>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->State(), nullptr);
+    EXPECT_TRUE(h.Log().Lines().empty());
+}
+
 TEST_F(SkeletonComponentTest, ComponentTimeScaleMinusOnePlaysBackToTheFirstFrame) {
     auto* s = Make(h.Create("Door"));
     s->State()->SetAnimation(0, "sweep", false);
