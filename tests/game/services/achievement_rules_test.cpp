@@ -22,6 +22,7 @@
 #include "game/services/achievement_manager.hpp"
 #include "game/services/api_manager.hpp"
 #include "game/services/game_fact.hpp"
+#include "game/world/puddle.hpp"
 #include "tests/game/player/hero_fixture.hpp"
 
 namespace game {
@@ -76,6 +77,12 @@ class RuleWorld {
         std::vector<std::string> ids;
         for (const auto& r : services->Reports()) ids.push_back(r.Id);
         return ids;
+    }
+    // A bean planted in a level (as the game manager knows it).
+    void Bean(int chapter, int level) {
+        InfoLoadManager::Instance->CurrentChapter = chapter;
+        InfoLoadManager::Instance->CurrentLevel = level;
+        Puddle::OnBeanUsedDelegate.Raise();
     }
     void Finish(float x) {
         engine::GameObject* go = w.h.Create("Finish");
@@ -250,6 +257,15 @@ const RuleCase kCases[] = {
          r.hero->OnMushroomJumpDelegate.Raise();
          r.Switch(3, 1);  // other chapters do not count
      }},
+    {"Farmer", "Farmer", "anlocking achievement Farmer", "achievement_farmer",
+     [](RuleWorld& r) {
+         for (int level = 1; level <= 6; ++level) r.Bean(1, level);
+     },
+     [](RuleWorld& r) {
+         for (int level = 1; level <= 5; ++level) r.Bean(1, level);
+         r.Bean(1, 5);  // the same level again counts once
+         r.Bean(1, 1);
+     }},
 };
 
 TEST(AchievementRulesTest, EachRuleUnlocksOnItsEventsOnceAndNotOnTheNearMiss) {
@@ -320,6 +336,16 @@ TEST(AchievementRulesTest, CountersOutlastTheRunAndYogiReportsEveryHurt) {
         EXPECT_EQ(r.Key("FinishedSome13"), 1);
         r.Switch(1, 3);
         EXPECT_EQ(r.Key("FinishedSome13"), 2);
+    }
+    {
+        RuleWorld r("Farmer");
+        r.Bean(2, 3);
+        EXPECT_EQ(r.Key("BeanUsedOn23"), 1);
+        EXPECT_EQ(r.Key("BeansValue"), 1);
+        r.Bean(2, 3);
+        EXPECT_EQ(r.Key("BeansValue"), 1);
+        r.Bean(2, 4);
+        EXPECT_EQ(r.Key("BeansValue"), 2);
     }
     RuleWorld yogi("Yogi");
     yogi.Switch(1, 1);
