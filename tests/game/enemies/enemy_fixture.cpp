@@ -104,7 +104,8 @@ EnemyWorld::EnemyWorld(const std::vector<std::string>& rows, bool camera) {
                              {{"class", "Assets.Scripts.CameraFollowSquare"}}}}});
     }
     h.LoadSceneFromString("EnemyScenario", nlohmann::json{{"objects", objects}}.dump());
-    h.Step(3);
+    // Past the first intervals the hero and the enemies keep from time 0 (shots, hit cooldowns).
+    h.StepSeconds(0.5f);
     hero = game::FSMCharacterControl::Instance.Get();
 }
 
