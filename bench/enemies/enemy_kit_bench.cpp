@@ -24,18 +24,9 @@ constexpr int kEnemies = 50;
 constexpr int kResetFrames = 20;
 constexpr float kHeroX = 100;
 
-std::vector<std::string> BenchMap() {
-    std::vector<std::string> rows;
-    const std::string air = "#" + std::string(198, '.') + "#";
-    for (int i = 0; i < 48; ++i) rows.push_back(air);
-    rows.push_back(std::string(200, '#'));
-    rows.push_back(std::string(200, '#'));
-    return rows;
-}
-
 // Half small enemies, half large ones, awake and chasing.
 struct Chase {
-    enemy_test::EnemyWorld w{BenchMap()};
+    enemy_test::EnemyWorld w{enemy_test::Room(200, 50)};
     std::vector<game::WalkingEnemyKit*> enemies;
     std::vector<game::NPC*> npcs;
     std::vector<engine::Vector3> starts;

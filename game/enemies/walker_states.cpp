@@ -138,4 +138,27 @@ void WalkerDamagedState::Act() {
     if (npc.IS_ALIVE) npc.Move(0);
 }
 
+std::unique_ptr<FSMSystem> MakeWalkerMachine(std::shared_ptr<WalkerIdleState> idle,
+                                             std::shared_ptr<WalkerPatrolState> patrol,
+                                             std::shared_ptr<WalkerChaseState> chase,
+                                             std::shared_ptr<WalkerDamagedState> damaged,
+                                             StateID chaseLost) {
+    idle->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
+    idle->AddTransition(Transition::LostPlayer, StateID::FollowingPath);
+    idle->AddTransition(Transition::TakingDmg, StateID::Dmg);
+    idle->AddTransition(Transition::Idle, StateID::Idle);
+    patrol->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
+    patrol->AddTransition(Transition::Idle, StateID::Idle);
+    patrol->AddTransition(Transition::TakingDmg, StateID::Dmg);
+    chase->AddTransition(Transition::LostPlayer, chaseLost);
+    chase->AddTransition(Transition::TakingDmg, StateID::Dmg);
+    damaged->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
+    auto machine = std::make_unique<FSMSystem>();
+    machine->AddState(std::move(idle));
+    machine->AddState(std::move(patrol));
+    machine->AddState(std::move(chase));
+    machine->AddState(std::move(damaged));
+    return machine;
+}
+
 }  // namespace game

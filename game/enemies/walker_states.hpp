@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "game/enemies/walking_enemy_kit.hpp"
 #include "game/foundation/fsm_state.hpp"
+#include "game/foundation/fsm_system.hpp"
 
 namespace game {
 
@@ -111,5 +114,14 @@ class WalkerDamagedState : public FSMState {
     WalkingEnemyKit& npc;
     DamagedConfig config_;
 };
+
+// The walkers' machine: idle (current, without its entry), patrol, chase and damaged, in this
+// order, with the transitions every walker has; a lost chase goes to `chaseLost` (idle or the
+// patrol).
+std::unique_ptr<FSMSystem> MakeWalkerMachine(std::shared_ptr<WalkerIdleState> idle,
+                                             std::shared_ptr<WalkerPatrolState> patrol,
+                                             std::shared_ptr<WalkerChaseState> chase,
+                                             std::shared_ptr<WalkerDamagedState> damaged,
+                                             StateID chaseLost);
 
 }  // namespace game

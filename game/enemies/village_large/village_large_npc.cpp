@@ -15,6 +15,8 @@ namespace {
 constexpr EnemyKitOptions kKit{.damageSoundMax = 3};
 constexpr WalkingKitOptions kWalk{.rebuildAfterAirborne = 0.2f};
 constexpr SightRule kSight{};
+// A patrol point nearer than this is reached.
+constexpr float kArrival = 1.0f;
 
 constexpr const char* kIdle = "01-idle";
 constexpr const char* kWalkAnimation = "03-walk";
@@ -36,27 +38,13 @@ Village_Large_NPC::Village_Large_NPC() : WalkingEnemyKit(*this, kKit, kWalk) {
 }
 
 void Village_Large_NPC::MakeFSM() {
-    auto idle = std::make_shared<VillageLargeIdleState>(*this, IdleConfig{kIdle, kSight});
-    idle->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
-    idle->AddTransition(Transition::LostPlayer, StateID::FollowingPath);
-    idle->AddTransition(Transition::TakingDmg, StateID::Dmg);
-    idle->AddTransition(Transition::Idle, StateID::Idle);
-    auto patrol = std::make_shared<VillageLargeFollowPathState>(
-        *this, PatrolConfig{kWalkAnimation, kSight, 1.0f});
-    patrol->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
-    patrol->AddTransition(Transition::Idle, StateID::Idle);
-    patrol->AddTransition(Transition::TakingDmg, StateID::Dmg);
-    auto chase = std::make_shared<VillageLargeChasePlayerState>(*this);
-    chase->AddTransition(Transition::LostPlayer, StateID::FollowingPath);
-    chase->AddTransition(Transition::TakingDmg, StateID::Dmg);
-    auto damaged = std::make_shared<VillageLargeTakingDmgState>(*this, DamagedConfig{kDamage});
-    damaged->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
-
-    fsm = std::make_unique<FSMSystem>();
-    fsm->AddState(idle);
-    fsm->AddState(patrol);
-    fsm->AddState(chase);
-    fsm->AddState(damaged);
+    fsm = MakeWalkerMachine(
+        std::make_shared<VillageLargeIdleState>(*this, IdleConfig{kIdle, kSight}),
+        std::make_shared<VillageLargeFollowPathState>(
+            *this, PatrolConfig{kWalkAnimation, kSight, kArrival}),
+        std::make_shared<VillageLargeChasePlayerState>(*this),
+        std::make_shared<VillageLargeTakingDmgState>(*this, DamagedConfig{kDamage}),
+        StateID::FollowingPath);
 }
 
 void Village_Large_NPC::Death() {

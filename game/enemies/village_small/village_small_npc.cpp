@@ -22,6 +22,8 @@ namespace {
 constexpr EnemyKitOptions kKit{.hitNeedsActive = true, .damageSoundMax = 2};
 constexpr WalkingKitOptions kWalk{.rebuildAfterAirborne = 1.0f};
 constexpr SightRule kSight{};
+// A patrol point nearer than this is reached.
+constexpr float kArrival = 1.3f;
 
 constexpr const char* kIdle = "01-idle";
 constexpr const char* kWalkAnimation = "02-walk";
@@ -43,27 +45,13 @@ Village_Small_NPC::Village_Small_NPC() : WalkingEnemyKit(*this, kKit, kWalk) {
 }
 
 void Village_Small_NPC::MakeFSM() {
-    auto idle = std::make_shared<Village_Small_IdleState>(*this, IdleConfig{kIdle, kSight});
-    idle->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
-    idle->AddTransition(Transition::LostPlayer, StateID::FollowingPath);
-    idle->AddTransition(Transition::TakingDmg, StateID::Dmg);
-    idle->AddTransition(Transition::Idle, StateID::Idle);
-    auto patrol = std::make_shared<Village_Small_FollowPathState>(
-        *this, PatrolConfig{kWalkAnimation, kSight, 1.3f});
-    patrol->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
-    patrol->AddTransition(Transition::Idle, StateID::Idle);
-    patrol->AddTransition(Transition::TakingDmg, StateID::Dmg);
-    auto chase = std::make_shared<Village_Small_ChasePlayerState>(*this);
-    chase->AddTransition(Transition::LostPlayer, StateID::Idle);
-    chase->AddTransition(Transition::TakingDmg, StateID::Dmg);
-    auto damaged = std::make_shared<Village_Small_TakingDmgState>(*this, DamagedConfig{kDamage});
-    damaged->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
-
-    fsm = std::make_unique<FSMSystem>();
-    fsm->AddState(idle);
-    fsm->AddState(patrol);
-    fsm->AddState(chase);
-    fsm->AddState(damaged);
+    fsm = MakeWalkerMachine(
+        std::make_shared<Village_Small_IdleState>(*this, IdleConfig{kIdle, kSight}),
+        std::make_shared<Village_Small_FollowPathState>(
+            *this, PatrolConfig{kWalkAnimation, kSight, kArrival}),
+        std::make_shared<Village_Small_ChasePlayerState>(*this),
+        std::make_shared<Village_Small_TakingDmgState>(*this, DamagedConfig{kDamage}),
+        StateID::Idle);
 }
 
 void Village_Small_NPC::Death() {

@@ -41,15 +41,17 @@ std::string MapFromRows(const std::vector<std::string>& rows) {
     return map.dump();
 }
 
+std::vector<std::string> Room(int width, int height) {
+    std::vector<std::string> rows;
+    const std::string air = "#" + std::string(width - 2, '.') + "#";
+    for (int i = 0; i < height - 2; ++i) rows.push_back(air);
+    rows.push_back(std::string(width, '#'));
+    rows.push_back(std::string(width, '#'));
+    return rows;
+}
+
 const std::vector<std::string>& FlatRoom() {
-    static const std::vector<std::string> rows = [] {
-        std::vector<std::string> r;
-        const std::string wall = "#" + std::string(58, '.') + "#";
-        for (int i = 0; i < 10; ++i) r.push_back(wall);
-        r.push_back(std::string(60, '#'));
-        r.push_back(std::string(60, '#'));
-        return r;
-    }();
+    static const std::vector<std::string> rows = Room(60, 12);
     return rows;
 }
 

@@ -17,7 +17,10 @@ namespace enemy_test {
 // empty; the map's lower left corner is at the world origin.
 std::string MapFromRows(const std::vector<std::string>& rows);
 
-// A 60 x 12 level: the floor's top at y = 2 from wall to wall (walls at x 0..1 and 59..60).
+// A room of width x height cells: a floor two cells high (its top at y = 2) and a wall of one
+// cell at each end.
+std::vector<std::string> Room(int width, int height);
+// A 60 x 12 room: walls at x 0..1 and 59..60.
 const std::vector<std::string>& FlatRoom();
 
 // A small level for enemy scenarios, with the shipped assets: the hero of the "EnemyTest" level

@@ -109,25 +109,28 @@ TEST(VillageLargeNPC, DiesWithItsShieldAndFiveSouls) {
     EXPECT_FALSE(npc->DamageParts[0]->GetComponent<engine::Rigidbody2D>()->Simulated());
 }
 
-// Knocked off the ground for more than 0.2 s, it rebuilds path and machine and starts again.
+// Knocked off the ground for more than 0.2 s, it rebuilds path and machine and starts again
+// from idle.
 TEST(VillageLargeNPC, RebuildsAfterAShortFall) {
     EnemyWorld w;
+    w.h.SetFrameDelta(0.02f);  // one physics step a frame
     w.PutHero({5, 2, 0});
     auto* npc = w.Spawn<Village_Large_NPC>("Village_Large_NPC", {30, 2, 0});
-    npc->CanPatrol = false;
     w.Wake(npc);
     w.h.StepPhysics(2);
-    const game::FSMState* before = npc->fsm->CurrentState();
+    ASSERT_EQ(State(*npc), StateID::FollowingPath);
+    npc->path = engine::Array<engine::Vector3>(3);  // marks the path in use
     npc->GetTransform()->SetPosition(npc->GetTransform()->Position() + engine::Vector3(0, 3, 0));
-    w.h.StepPhysics(8);
+    w.h.StepPhysics(10);  // 0.2 s in the air
     EXPECT_FALSE(npc->Controller->IsGrounded());
-    EXPECT_GT(npc->NotGroundedTime, 0.1f);
-    const game::FSMState* during = npc->fsm->CurrentState();
-    ASSERT_TRUE(w.StepUntil([&] { return npc->NotGroundedTime > 0.2f; }, 20));
+    EXPECT_EQ(State(*npc), StateID::FollowingPath);
+    EXPECT_EQ(npc->path.Length(), 3);
+    // The first step in the air still reads the ground of the last move.
+    EXPECT_TRUE(w.StepUntil([&] { return State(*npc) == StateID::Idle; }, 3)) << "a new machine";
+    // It rebuilds on every step in the air; a path given before the first build from a scene
+    // counts once, then the rays lay a new one.
     w.h.StepPhysics(1);
-    EXPECT_NE(npc->fsm->CurrentState(), during);
-    EXPECT_NE(npc->fsm->CurrentState(), before);
-    EXPECT_EQ(State(*npc), StateID::Idle);
+    EXPECT_EQ(npc->path.Length(), 2);
 }
 
 }  // namespace
