@@ -4,7 +4,7 @@
 // machines and character-controller moves), the physics world's steps (simulation, trigger
 // pass, contact callbacks) and the skeletons' updates.
 //
-// The enemies stand 6.5 to 10 units on either side of the hero, where they run at him; every
+// The enemies stand 6.5 to 9.5 units on either side of the hero, where they run at him; every
 // 20 frames they are put back there, outside the timing, so every measured frame is a chase.
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ struct Chase {
         for (int i = 0; i < kEnemies; ++i) {
             const float side = i % 2 == 0 ? -1.0f : 1.0f;
             const float x =
-                kHeroX + side * (6.5f + 3.5f * static_cast<float>(i / 2) / (kEnemies / 2));
+                kHeroX + side * (6.5f + 3.0f * static_cast<float>(i / 2) / (kEnemies / 2));
             game::NPC* npc = w.SpawnNpc(i % 4 < 2 ? "Village_Small_NPC" : "Village_Large_NPC",
                                         {x, 2, 0}, side < 0);
             auto* kit = dynamic_cast<game::WalkingEnemyKit*>(npc);

@@ -85,6 +85,13 @@ struct EnemyKitOptions {
 // - The animation callbacks of track entries reach the four virtual handlers.
 // Each enemy's own class keeps only its states, its attack and its animation handlers.
 //
+// An enemy's template (assets/resources/Enemies/<class>.json) holds: the enemy object (tag "NPC",
+// an ObjectIdentifier naming the template, for walkers the controller's box collider first), a
+// child hit box (tag "NPCPart", a trigger with an NPCAdditionalPart naming the enemy) that
+// reaches the hero's gun height, the skeleton child with its renderer and the ActivationHelper,
+// ragdoll parts (bone followers with bodies that do not simulate yet), damage parts and
+// projectile templates as switched-off children.
+//
 // Missing scene links (no hero, no camera, no skeleton) are logged once per enemy and the step
 // is skipped.
 class EnemyKit {

@@ -25,7 +25,8 @@ struct WalkingKitOptions {
     // signed horizontal scale.
     float cellInset = 0.5f;
     float scaleInset = 0.5f;
-    // An enemy tagged "NPC" entering the trigger turns a patrolling walker.
+    // An enemy tagged "NPC" entering one of the walker's triggers (its hit box, which sits on its
+    // body) turns a patrolling walker.
     bool turnAtEnemies = true;
 };
 
