@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "game/enemies/bullet_shield.hpp"
 #include "game/enemies/npc_additional_part.hpp"
 #include "game/world/door_break.hpp"
 
@@ -57,7 +58,7 @@ void PlayerShell::Update() {
                               engine::Space::Self);
 }
 
-engine::GameObject* PlayerShell::MakeHitEffect() {
+engine::GameObject* PlayerShell::MakeHitEffect(BulletHitHolder::HitType kind) {
     engine::GameObject* source = HitEffectTemplate.Get();
     if (source == nullptr) {
         engine::Log::Error("PlayerShell: " + Name() +
@@ -67,8 +68,10 @@ engine::GameObject* PlayerShell::MakeHitEffect() {
     const engine::Vector3 p = GetTransform()->Position();
     engine::GameObject* effect = engine::Instantiate(source, engine::Vector3(p.x, p.y, HitEffectZ),
                                                      engine::Quaternion::Identity());
+    if (effect == nullptr) return nullptr;
     // A template kept in the scene is switched off.
-    if (effect != nullptr) effect->SetActive(true);
+    effect->SetActive(true);
+    if (auto* holder = effect->GetComponent<BulletHitHolder>()) holder->Hit = kind;
     return effect;
 }
 
@@ -77,17 +80,20 @@ void PlayerShell::OnTriggerEnter2D(engine::Collider2D* other) {
     const NPCAdditionalPart* part = go->GetComponent<NPCAdditionalPart>();
     NPC* npc = part != nullptr ? part->ConnectedNpc.Get() : nullptr;
     if (npc != nullptr && npc->HitPoints() >= 1) {
-        MakeHitEffect();
-        // The effect's kind (BulletHitHolder::Hit: Hit on a Small enemy, Shield on every other)
-        // is set once the effect's component exists.
-        if (npc->Type() == NPCtype::Small) npc->ApplyDamageWithDelay(1, 0);
+        const bool hurts = npc->Type() == NPCtype::Small;
+        MakeHitEffect(hurts ? BulletHitHolder::HitType::Hit : BulletHitHolder::HitType::Shield);
+        if (hurts) npc->ApplyDamageWithDelay(1, 0);
         engine::Destroy(GetGameObject());
     } else if (go->Name() == "Shield") {
-        // The shield's flash (BulletShield::HitLightUp at the bullet's x and y) comes with the
-        // enemies' shields.
+        if (BulletShield* shield = go->GetComponent<BulletShield>()) {
+            shield->HitLightUp(engine::Vector2(GetTransform()->Position()));
+        } else {
+            engine::Log::Error("PlayerShell: " + go->Name() +
+                               " is named \"Shield\" but has no BulletShield; it does not flash");
+        }
         engine::Destroy(GetGameObject());
     } else if (go->CompareTag("Breakable")) {
-        MakeHitEffect();
+        MakeHitEffect(BulletHitHolder::HitType::Shield);
         if (DoorBreak* door = DoorBreak::Of(go, "PlayerShell")) door->Destruct();
         engine::Destroy(GetGameObject());
     }

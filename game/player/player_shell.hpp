@@ -10,6 +10,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider_2d.hpp"
 #include "engine/render/particle_system.hpp"
+#include "game/enemies/bullet_hit_holder.hpp"
 
 namespace game {
 
@@ -45,8 +46,9 @@ class PlayerShell : public engine::ScriptComponent {
     engine::Sequence ParticleInitializer();
 
   private:
-    // A copy of the hit effect at the bullet's place; null without a template (logged).
-    engine::GameObject* MakeHitEffect();
+    // A copy of the hit effect of that kind at the bullet's place; null without a template
+    // (logged).
+    engine::GameObject* MakeHitEffect(BulletHitHolder::HitType kind);
 
     float _time = 0;
 };
