@@ -255,6 +255,8 @@ void CharacterAnimation::AddFxToQueue(Animations animation, int id) {
     engine::Transform* hero = GetTransform();
     engine::GameObject* fx =
         engine::Instantiate(source, hero->Position(), engine::Quaternion::Identity());
+    // The template is kept switched off in the scene.
+    fx->SetActive(true);
     fxObj = fx;
     engine::Transform* t = fx->GetTransform();
     // The double-jump puff stays where it was made; the sword effects follow the hero.
