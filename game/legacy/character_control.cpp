@@ -833,18 +833,26 @@ engine::Sequence CharacterControl::LandingSquash() {
     engine::Log::Info(engine::ToText(_notGroundedTime));
     const float depth =
         Mathf::Clamp(_notGroundedTime, 0.0f, kMaxSquashAirTime) * kSquashPerAirSecond;
+    while (GetTransform()->LocalScale().y > 1 - depth) {
+        SquashBy(-Time::DeltaTime());
+        co_await engine::WaitSeconds(Time::DeltaTime());
+    }
+    while (GetTransform()->LocalScale().y < 1) {
+        SquashBy(Time::DeltaTime());
+        co_await engine::WaitSeconds(Time::DeltaTime());
+    }
+    SquashBy(1 - GetTransform()->LocalScale().y);
+}
+
+void CharacterControl::SquashBy(float change) {
     engine::Transform* t = GetTransform();
-    while (t->LocalScale().y > 1 - depth) {
-        const Vector3 s = t->LocalScale();
-        t->SetLocalScale({s.x, s.y - Time::DeltaTime(), 1});
-        co_await engine::WaitSeconds(Time::DeltaTime());
-    }
-    while (t->LocalScale().y < 1) {
-        const Vector3 s = t->LocalScale();
-        t->SetLocalScale({s.x, s.y + Time::DeltaTime(), 1});
-        co_await engine::WaitSeconds(Time::DeltaTime());
-    }
-    t->SetLocalScale({t->LocalScale().x, 1, 1});
+    const Vector3 s = t->LocalScale();
+    t->SetLocalScale({s.x, s.y + change, 1});
+    // The box scales about the hero's centre: keep its bottom where it stands, so that the
+    // controller's rays never start inside the ground as the hero grows back.
+    engine::CharacterController2D* controller = Controller.Get();
+    engine::BoxCollider2D* box = controller != nullptr ? controller->GetBoxCollider() : nullptr;
+    if (box != nullptr) t->SetPosition(t->Position() + Vector3(0, box->Size().y * change / 2, 0));
 }
 
 engine::Sequence CharacterControl::Darkening() {

@@ -128,6 +128,7 @@ class CharacterControl : public engine::ScriptComponent {
     // The NPC behind an object tagged "NPC"; null (logged) without one.
     NPC* NpcOf(engine::GameObject* object) const;
     void RestartSquash();
+    void SquashBy(float change);
     void RestartKnockBack(float time);
     void BlockFor(float seconds);
     float Damping() const;

@@ -52,8 +52,8 @@ engine::GameObject* LegacyWorld::Trigger(const char* name, const char* tag, engi
     return go;
 }
 
-RecordingNpc* LegacyWorld::Npc(engine::Vector2 at, int damage) {
-    engine::GameObject* go = Trigger("Enemy", "NPC", at, {0.8f, 1.2f});
+RecordingNpc* LegacyWorld::Npc(engine::Vector2 at, int damage, engine::Vector2 size) {
+    engine::GameObject* go = Trigger("Enemy", "NPC", at, size);
     auto* npc = go->AddComponent<RecordingNpc>();
     npc->damage = damage;
     return npc;

@@ -60,7 +60,7 @@ class LegacyWorld {
     engine::GameObject* Trigger(const char* name, const char* tag, engine::Vector2 at,
                                 engine::Vector2 size = {0.6f, 0.6f});
     // An enemy tagged "NPC" with a trigger box on the layer "Default".
-    RecordingNpc* Npc(engine::Vector2 at, int damage = 10);
+    RecordingNpc* Npc(engine::Vector2 at, int damage = 10, engine::Vector2 size = {0.8f, 1.2f});
     // The animation driver's parts on `go`: animator, sprite, skeleton, ground constraints and
     // the effect template.
     game::CharacterAnimation* AddAnimation(engine::GameObject* go);
