@@ -197,12 +197,14 @@ def scene():
         obj("small_npc_template", "Small enemy template", [0, -20, 0], [
             sprite([0.9, 1.2], "#c0392b"), trigger([0.9, 1.2]),
             {"class": "Assets.Scripts.NPC.NPCDamagePart",
-             "fields": {"_damage": 10, "_type": "Small", "_hitPoints": 30}}],
+             "fields": {"_damage": 10, "_type": "Small", "_hitPoints": 30,
+                        "NeedInactiveOnStart": False}}],
             tag="NPC", active=False),
         obj("large_npc_template", "Large enemy template", [0, -20, 0], [
             sprite([1.4, 2], "#8e2d20"), trigger([1.4, 2]),
             {"class": "Assets.Scripts.NPC.NPCDamagePart",
-             "fields": {"_damage": 25, "_type": "Large", "_hitPoints": 60}}],
+             "fields": {"_damage": 25, "_type": "Large", "_hitPoints": 60,
+                        "NeedInactiveOnStart": False}}],
             tag="NPC", active=False),
         obj("checkpoints", "CheckpointController", [0, 0, 0], [
             {"class": "Assets.Scripts.CheckpointController", "fields": {
@@ -223,7 +225,8 @@ def scene():
     objects.append(obj("enemy_1", "Small enemy", [24, 2.6, 0], [
         sprite([0.9, 1.2], "#c0392b"), trigger([0.9, 1.2]),
         {"class": "Assets.Scripts.NPC.NPCDamagePart",
-         "fields": {"_damage": 10, "_type": "Small", "_hitPoints": 30}}], tag="NPC"))
+         "fields": {"_damage": 10, "_type": "Small", "_hitPoints": 30,
+                        "NeedInactiveOnStart": False}}], tag="NPC"))
     objects.append(obj("checkpoint_1", "Checkpoint", [27, 3, 0],
                        [sprite([0.3, 2], "#f9e79f"), trigger([0.6, 2])], tag="Checkpoint"))
     objects.append(obj("spikes", "Spikes", [31.5, 1.3, 0],
@@ -233,7 +236,8 @@ def scene():
     objects.append(obj("enemy_2", "Large enemy", [52, 3, 0], [
         sprite([1.4, 2], "#8e2d20"), trigger([1.4, 2]),
         {"class": "Assets.Scripts.NPC.NPCDamagePart",
-         "fields": {"_damage": 25, "_type": "Large", "_hitPoints": 60}}], tag="NPC"))
+         "fields": {"_damage": 25, "_type": "Large", "_hitPoints": 60,
+                        "NeedInactiveOnStart": False}}], tag="NPC"))
     objects.append(obj("checkpoint_2", "Checkpoint", [58, 3, 0],
                        [sprite([0.3, 2], "#f9e79f"), trigger([0.6, 2])], tag="Checkpoint"))
 
