@@ -205,6 +205,8 @@ void CheckpointController::ResetHero() {
         earlier->GetTransform()->SetPosition(earlier->StartPosition);
         earlier->Lives = Lives;
         earlier->HitPoints = HitPoints;
+        // Back at the checkpoint with lives, a dead earlier hero plays on.
+        earlier->IS_ALIVE = Lives > 0;
         earlier->ShowLives();
     } else {
         engine::Log::Error("CheckpointController: there is no hero to put back");

@@ -364,8 +364,8 @@ TEST(EarlierHeroGuards, AMissingControllerCheckpointControllerHudAndLightAreLogg
     engine::GameObject* go = h.Create("Hero");
     auto* hero = go->AddComponent<CharacterControl>();
     h.Step(3);
-    EXPECT_TRUE(h.Log().Contains(
-        "CharacterControl: Hero has no character controller; it will not move"));
+    EXPECT_TRUE(
+        h.Log().Contains("CharacterControl: Hero has no character controller; it will not move"));
     EXPECT_TRUE(h.Log().Contains(
         "CharacterControl: there is no \"Directional light\"; dark zones stay lit"));
     hero->ApplyDamage(10, {1, 0});

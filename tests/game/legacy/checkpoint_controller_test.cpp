@@ -98,7 +98,7 @@ TEST_F(EarlierCheckpoints, StartRecordsTheEnemiesSoulsBossAndTheHerosLives) {
 }
 
 TEST_F(EarlierCheckpoints, AResetRecreatesWhatDiedAndWasCollectedAtTheFirstStartOfItsName) {
-    checkpoints->RegisterNPCDied(twin);   // "Goblin": re-created at the first Goblin's place
+    checkpoints->RegisterNPCDied(twin);  // "Goblin": re-created at the first Goblin's place
     checkpoints->RegisterNPCDied(small);
     checkpoints->RegisterNPCDied(large);
     engine::Destroy(twin->GetGameObject());
@@ -123,7 +123,8 @@ TEST_F(EarlierCheckpoints, AResetRecreatesWhatDiedAndWasCollectedAtTheFirstStart
     ASSERT_EQ(souls.size(), 1u);
     EXPECT_FLOAT_EQ(souls[0]->GetTransform()->Position().x, 5);
     // 3 + 3 + 5 coins carried again, taken off the HUD's count (there is none here: logged).
-    EXPECT_TRUE(w.h.Log().Contains("CheckpointController: there is no HUD; its soul count is not reset"));
+    EXPECT_TRUE(
+        w.h.Log().Contains("CheckpointController: there is no HUD; its soul count is not reset"));
     EXPECT_EQ(checkpoints->SoulsCollected, 0);
     EXPECT_TRUE(checkpoints->NPCsDiedSinceCheckpoint.Empty());
     EXPECT_TRUE(checkpoints->SoulsCollectedSinceCheckpoint.Empty());
@@ -144,9 +145,11 @@ TEST_F(EarlierCheckpoints, AResetPutsTheHeroBackWithTheLivesOfTheLastCheckpoint)
     EXPECT_EQ(checkpoints->HitPoints, 20);
 
     w.hero->StartPosition = {7, 0.9f, 0};
-    w.hero->Lives = 1;
-    w.hero->HitPoints = 5;
+    w.hero->Lives = 0;
+    w.hero->HitPoints = -5;
+    w.hero->IS_ALIVE = false;
     checkpoints->Reset();
+    EXPECT_TRUE(w.hero->IS_ALIVE);
     EXPECT_FLOAT_EQ(w.Position().x, 7);
     EXPECT_EQ(w.hero->Lives, 3);
     EXPECT_EQ(w.hero->HitPoints, 20);

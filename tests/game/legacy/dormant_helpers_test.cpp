@@ -38,7 +38,8 @@ constexpr const char* kWalker = R"({"skeleton": {"name": "walker"},
     "fall": {"duration": 1, "events": [{"time": 0.1, "name": "makeRagdoll"}]}}})";
 
 struct Walker {
-    explicit Walker(float frameDelta) : h({.frameDelta = frameDelta, .assetsDirectory = "", .echoLog = false}) {
+    explicit Walker(float frameDelta)
+        : h({.frameDelta = frameDelta, .assetsDirectory = "", .echoLog = false}) {
         h.AddResource("skeletons/walker", kWalker);
         engine::GameObject* go = h.Create("Walker");
         auto* controller = go->AddComponent<engine::CharacterController2D>();
@@ -124,7 +125,8 @@ class BundleDownloads : public ::testing::Test {
             std::vector<std::string> scenes;
             for (int level = 1; level <= 12; ++level)
                 scenes.push_back("Level_" + std::to_string(i + 2) + "_" + std::to_string(level));
-            downloader->BundleLinks.Items().push_back(Bundle("chapter" + std::to_string(i), scenes));
+            downloader->BundleLinks.Items().push_back(
+                Bundle("chapter" + std::to_string(i), scenes));
             downloader->BundleDigests.Items().push_back(lastDigest);
         }
     }
@@ -163,7 +165,8 @@ TEST_F(BundleDownloads, AllBundlesArriveVerifiedAndAreUnloadedButCached) {
     EXPECT_TRUE(downloader->TrailerBundle->LoadedObjectsUnloaded());
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(downloader->BundleLoaded[static_cast<std::size_t>(i)]) << i;
-        EXPECT_TRUE(std::filesystem::exists(dir / "cache" / ("chapter_" + std::to_string(i) + ".0.bundle")));
+        EXPECT_TRUE(std::filesystem::exists(dir / "cache" /
+                                            ("chapter_" + std::to_string(i) + ".0.bundle")));
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "cache" / "trailer.0.bundle"));
 
@@ -186,7 +189,8 @@ TEST_F(BundleDownloads, TheFirstFailedBundleEndsTheDownloads) {
     };
     const std::string other = std::string(64, 'a');
     const Case cases[] = {
-        {"missing file", "file:///nonexistent/chapter1.bundle", "", "no file at /nonexistent/chapter1.bundle"},
+        {"missing file", "file:///nonexistent/chapter1.bundle", "",
+         "no file at /nonexistent/chapter1.bundle"},
         {"network address", "https://example.invalid/chapter1.bundle", "",
          "only local bundle files can be read here, not https://example.invalid/chapter1.bundle"},
         {"other digest", "", other, "bundle is null"},
@@ -199,7 +203,8 @@ TEST_F(BundleDownloads, TheFirstFailedBundleEndsTheDownloads) {
         const std::string link = downloader->BundleLinks[1];
         const std::string digest = downloader->BundleDigests[1];
         if (!c.brokenLink.empty()) downloader->BundleLinks[1] = c.brokenLink;
-        if (!c.brokenDigest.empty()) downloader->BundleDigests[1] = c.brokenDigest == "-" ? "" : c.brokenDigest;
+        if (!c.brokenDigest.empty())
+            downloader->BundleDigests[1] = c.brokenDigest == "-" ? "" : c.brokenDigest;
         downloader->BundleLoaded = {};
 
         Run(downloader->LoadAssetBundles());

@@ -37,7 +37,8 @@ TEST(LegacyScene, TheEarlierHeroWalksCollectsAndIsFollowedByItsCamera) {
     EXPECT_EQ(checkpoints->StartingSouls.Length(), 5);
     EXPECT_EQ(checkpoints->StartingNpcs.Length(), 2);
     // Every link of the scene resolved: only the camera's bound was logged.
-    EXPECT_EQ(h.Log().Lines(), std::vector<std::string>{"camera " + engine::ToText(camera->minCameraX)});
+    EXPECT_EQ(h.Log().Lines(),
+              std::vector<std::string>{"camera " + engine::ToText(camera->minCameraX)});
 
     // What the live game reads of these classes: the parallax background takes MaxCameraSize
     // from the camera's own object, the sprite mirror finds the driver among its parents.
