@@ -797,23 +797,21 @@ void CharacterControl::RegisterEvent(CharacterEvent e) {
 }
 
 engine::Sequence CharacterControl::ComboMoving() {
-    while (IsMovingInCombo) {
+    return MoveWhile(IsMovingInCombo, false);
+}
+
+engine::Sequence CharacterControl::ShootingMovement() {
+    return MoveWhile(IsShooting, true);
+}
+
+// The combo's forward step and the shot's backward drift: the drift negates each step's speed.
+engine::Sequence CharacterControl::MoveWhile(const bool& flag, bool backwards) {
+    while (flag) {
         const float dt = Time::DeltaTime();
         normalizedHorizontalSpeed = FacingRight() ? 1 : -1;
         _velocity.x =
             Mathf::Lerp(_velocity.x, normalizedHorizontalSpeed * runSpeed, dt * Damping());
-        if (engine::CharacterController2D* controller = Controller.Get())
-            controller->Move(_velocity * dt);
-        co_await engine::WaitSeconds(dt);
-    }
-}
-
-engine::Sequence CharacterControl::ShootingMovement() {
-    while (IsShooting) {
-        const float dt = Time::DeltaTime();
-        normalizedHorizontalSpeed = FacingRight() ? 1 : -1;
-        _velocity.x =
-            -Mathf::Lerp(_velocity.x, normalizedHorizontalSpeed * runSpeed, dt * Damping());
+        if (backwards) _velocity.x = -_velocity.x;
         if (engine::CharacterController2D* controller = Controller.Get())
             controller->Move(_velocity * dt);
         co_await engine::WaitSeconds(dt);
@@ -856,30 +854,26 @@ void CharacterControl::SquashBy(float change) {
 }
 
 engine::Sequence CharacterControl::Darkening() {
-    engine::Light* light = Directional.Get();
-    if (light == nullptr) {
-        engine::Log::Error("CharacterControl: there is no \"Directional light\" to darken");
-        co_return;
-    }
-    while (light->Intensity() > kDarkIntensity) {
-        light->SetIntensity(light->Intensity() - Time::DeltaTime());
-        co_await engine::WaitSeconds(Time::DeltaTime());
-        light = Directional.Get();
-        if (light == nullptr) co_return;
-    }
+    return FadeLight(kDarkIntensity, -1, "darken");
 }
 
 engine::Sequence CharacterControl::Lightening() {
+    return FadeLight(kLightIntensity, 1, "lighten");
+}
+
+// Moves the scene light's intensity by one unit per second in `direction` (-1 or 1) while it has
+// not passed `towards`.
+engine::Sequence CharacterControl::FadeLight(float towards, float direction, const char* what) {
     engine::Light* light = Directional.Get();
     if (light == nullptr) {
-        engine::Log::Error("CharacterControl: there is no \"Directional light\" to lighten");
+        engine::Log::Error(std::string("CharacterControl: there is no \"Directional light\" to ") +
+                           what);
         co_return;
     }
-    while (light->Intensity() < kLightIntensity) {
-        light->SetIntensity(light->Intensity() + Time::DeltaTime());
+    while ((light = Directional.Get()) != nullptr &&
+           (towards - light->Intensity()) * direction > 0) {
+        light->SetIntensity(light->Intensity() + direction * Time::DeltaTime());
         co_await engine::WaitSeconds(Time::DeltaTime());
-        light = Directional.Get();
-        if (light == nullptr) co_return;
     }
 }
 

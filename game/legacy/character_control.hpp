@@ -143,6 +143,8 @@ class CharacterControl : public engine::ScriptComponent {
     engine::Sequence LandingSquash();
     engine::Sequence Darkening();
     engine::Sequence Lightening();
+    engine::Sequence MoveWhile(const bool& flag, bool backwards);
+    engine::Sequence FadeLight(float towards, float direction, const char* what);
 
     float _lastHitRayTime = -1;
     bool _reportedNoMaterial = false;
