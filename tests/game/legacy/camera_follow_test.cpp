@@ -156,9 +156,9 @@ TEST(EarlierCameraGuards, AWrongSceneIsLoggedAndTheCameraStays) {
               1);
 
     // A second camera component removes only itself.
-    auto* second = camera->AddComponent<CameraFollow>();
+    const engine::Handle<CameraFollow> second = camera->AddComponent<CameraFollow>();
     h.Step();
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second);
     EXPECT_TRUE(camera->IsAlive());
     EXPECT_EQ(CameraFollow::Instance.Get(), follow);
 }

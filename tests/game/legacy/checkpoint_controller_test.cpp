@@ -91,10 +91,10 @@ TEST_F(EarlierCheckpoints, StartRecordsTheEnemiesSoulsBossAndTheHerosLives) {
     EXPECT_EQ(checkpoints->HitPoints, 50);
 
     // A second controller destroys its object.
-    engine::GameObject* second = w.h.Create("Second");
+    const engine::Handle<engine::GameObject> second = w.h.Create("Second");
     second->AddComponent<CheckpointController>();
     w.h.Step();
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second);
 }
 
 TEST_F(EarlierCheckpoints, AResetRecreatesWhatDiedAndWasCollectedAtTheFirstStartOfItsName) {
