@@ -140,7 +140,7 @@ engine::Sequence EnemyKit::Whitey(float time) {
 }
 
 bool EnemyKit::TakeLastDamage() {
-    _hitPoints -= LastDmg;
+    _hitPoints = SubtractHitPoints(_hitPoints, LastDmg);
     return _hitPoints <= 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/game_object.hpp"
@@ -9,6 +11,15 @@
 #include "game/foundation/fsm_types.hpp"
 
 namespace game {
+
+// Hit points after a hit of `damage`, stopping at the int range instead of overflowing: the
+// earlier hero's shot deals the int maximum, and some enemies take one hit twice.
+constexpr int SubtractHitPoints(int hitPoints, int damage) {
+    const long long left = static_cast<long long>(hitPoints) - damage;
+    if (left < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (left > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return static_cast<int>(left);
+}
 
 // Base of every enemy, boss and damage part: the members through which the rest of the game
 // reaches an adversary without knowing its class. It holds no state of its own.

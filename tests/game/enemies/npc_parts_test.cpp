@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -115,6 +116,19 @@ TEST(NPCDamagePartTest, ASnapshotRestoresItsOwnValues) {
     game::SaveLoadMenu::Instance->LoadGame(false);
     EXPECT_EQ(part->HitPoints(), 4);
     EXPECT_EQ(part->Damage(), 0);
+}
+
+TEST(SubtractHitPointsTest, StopsAtTheIntRangeInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int hitPoints, damage, left;
+    };
+    const Case cases[] = {{5, 2, 3},       {1, kMax, 1 - kMax}, {1 - kMax, kMax, kMin},
+                          {kMin, 1, kMin}, {kMax, -1, kMax},    {0, 0, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(game::SubtractHitPoints(c.hitPoints, c.damage), c.left)
+            << c.hitPoints << " - " << c.damage;
 }
 
 }  // namespace
