@@ -83,23 +83,32 @@ int RemoveStaleTemporariesIn(const std::filesystem::path& directory, std::string
 
 std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& path, std::string* error) {
     constexpr int kMaxKept = 100;
+    std::filesystem::path directory = path.parent_path().empty() ? "." : path.parent_path();
+    int err = 0;
     for (int n = 1; n <= kMaxKept; ++n) {
         std::filesystem::path aside = path;
         aside += n == 1 ? std::string(".damaged") : ".damaged." + std::to_string(n);
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec)) || ec) continue;
-        // link + unlink: never replaces a file that appeared meanwhile.
-        if (::link(path.c_str(), aside.c_str()) != 0) {
-            if (errno == EEXIST) continue;
-            // Where hard links are not supported, a plain rename.
-            if (::rename(path.c_str(), aside.c_str()) != 0) break;
+        // A second name, then the first one goes: never replaces an earlier damaged file.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            SyncDirectory(directory);
             return aside;
         }
-        ::unlink(path.c_str());
-        SyncDirectory(path.parent_path().empty() ? "." : path.parent_path());
-        return aside;
+        err = errno;
+        if (err == EEXIST) continue;
+        // Where hard links are not supported, a plain rename to a free name.
+        std::error_code ec;
+        if (std::filesystem::symlink_status(aside, ec).type() !=
+            std::filesystem::file_type::not_found)
+            continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) {
+            SyncDirectory(directory);
+            return aside;
+        }
+        err = errno;
+        break;
     }
-    if (error != nullptr) *error = std::strerror(errno);
+    if (error != nullptr) *error = std::strerror(err);
     return {};
 }
 
