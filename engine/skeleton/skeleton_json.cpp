@@ -121,8 +121,9 @@ class Reader {
         for (auto& b : *it) {
             int i = b.is_string() ? d.FindBone(b.get<std::string>()) : -1;
             if (i < 0) {
-                Problem(where, "there is no bone " +
-                                   (b.is_string() ? "\"" + b.get<std::string>() + "\"" : b.dump()));
+                Problem(where,
+                        "there is no bone " +
+                            (b.is_string() ? "\"" + b.get<std::string>() + "\"" : JsonExcerpt(b)));
                 return false;
             }
             out.push_back(i);
