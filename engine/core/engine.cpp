@@ -354,7 +354,7 @@ void Engine::StopSequencesOf(GameObject* go) {
 
 void Engine::OnParentChanged(Transform* t, Transform* oldParent) {
     if (oldParent == nullptr && t->parent_ != nullptr) {
-        rootsStale_ = true;  // dropped at the next read
+        rootsStale_ = parentedInRoots_ = true;  // dropped at the next read
     } else if (oldParent != nullptr && t->parent_ == nullptr) {
         if (rootsStale_) std::erase(roots_, t);  // its old entry may still be there
         roots_.push_back(t);
@@ -374,7 +374,7 @@ void Engine::CompactRoots() const {
     std::erase_if(roots_, [](const Transform* t) {
         return t->parent_ != nullptr || t->gameObject_ == nullptr;
     });
-    rootsStale_ = false;
+    rootsStale_ = parentedInRoots_ = false;
 }
 
 int Engine::RootSiblingIndex(const Transform* t) const {
@@ -526,6 +526,9 @@ void Engine::RemoveObject(GameObject* go) {
             }
         }
     }
+    // An object of the subtree may still have an entry among the roots from before it was
+    // parented: the entry goes before the object does.
+    if (parentedInRoots_) CompactRoots();
     Transform* t = go->transform_;
     if (t->parent_ != nullptr) {
         std::erase(t->parent_->children_, t);

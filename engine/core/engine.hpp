@@ -192,8 +192,10 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> objects_;
     // Parenting and removal leave entries behind (a parent set, or a removed root kept in
     // removedRoots_) that the next read drops at once: one by one is quadratic in big scenes.
+    // Entries of parented objects go before any object is freed (parentedInRoots_).
     mutable std::vector<Transform*> roots_;
     mutable bool rootsStale_ = false;
+    mutable bool parentedInRoots_ = false;
     std::vector<std::unique_ptr<Component>> removedRoots_;
     std::vector<ScriptComponent*> scripts_;
     std::vector<Handle<ScriptComponent>> pendingStarts_;

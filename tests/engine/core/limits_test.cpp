@@ -225,4 +225,21 @@ TEST(ManyObjectsTest, DestroyingManyRootsAtOnceKeepsTheOthersInOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"R1", "R3", "R6", "R7", "R8", "R4"}));
 }
 
+TEST(ManyObjectsTest, ObjectsParentedThenDestroyedLeaveNothingBehindAmongTheRoots) {
+    Harness h;
+    GameObject* parent = h.Create("P");
+    GameObject* child = h.Create("C");
+    GameObject* other = h.Create("Other");
+    child->GetTransform()->SetParent(parent->GetTransform(),
+                                     false);  // its root entry stays a while
+    h.GetEngine().Destroy(parent);
+    h.GetEngine().Destroy(other);
+    h.Step();
+    for (engine::Transform* t : h.GetEngine().Roots()) {
+        EXPECT_NE(t->GetGameObject(), nullptr);
+        EXPECT_NE(t->GetGameObject()->Name(), "C");
+        EXPECT_NE(t->GetGameObject()->Name(), "Other");
+    }
+}
+
 }  // namespace
