@@ -10,6 +10,8 @@ seconds="${1:-600}"
 jobs="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 runs="${RUNS:-10000000}"
+# The readers of player files write through fsync: on a memory file system that costs nothing.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR="${TMPDIR:-/dev/shm}"; fi
 bin="$root/build/fuzz/tests/fuzz"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -28,17 +28,22 @@ std::string Points(int count, bool concave) {
     return points;
 }
 
-// A scene of one static polygon collider; loaded, run a frame, torn down.
+// Loads a scene, runs a frame, tears it down.
+void LoadAndTearDown(benchmark::State& state, const std::string& scene) {
+    for (auto _ : state) {
+        engine::testing::Harness h;
+        h.LoadSceneFromString("Objects", scene);
+        h.Step();
+    }
+}
+
+// A scene of one static polygon collider.
 void PolygonCollider(benchmark::State& state, bool concave) {
     const std::string scene =
         R"({"objects": [{"name": "Ground", "components": [{"class": "Engine.PolygonCollider2D",
         "fields": {"points": [)" +
         Points(static_cast<int>(state.range(0)), concave) + "]}}]}]}";
-    for (auto _ : state) {
-        engine::testing::Harness h;
-        h.LoadSceneFromString("Polygon", scene);
-        h.Step();
-    }
+    LoadAndTearDown(state, scene);
 }
 void ConvexPolygonCollider(benchmark::State& state) {
     PolygonCollider(state, false);
@@ -53,41 +58,29 @@ BENCHMARK(ConcavePolygonCollider)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// A scene of 200,000 objects, half of them children; loaded, run a frame, torn down.
-void ManyObjects(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
+// A scene of `count` objects, each the child of the one before when `parented` says so.
+template <class Parented>
+std::string ObjectScene(int count, Parented parented) {
     std::string objects;
     for (int i = 0; i < count; ++i) {
         if (i > 0) objects += ',';
         objects += "{\"id\": " + std::to_string(i) + ", \"name\": \"O\"";
-        if (i % 2 == 1) objects += ", \"parent\": " + std::to_string(i - 1);
+        if (i > 0 && parented(i)) objects += ", \"parent\": " + std::to_string(i - 1);
         objects += ", \"position\": [1, 2]}";
     }
-    const std::string scene = R"({"objects": [)" + objects + "]}";
-    for (auto _ : state) {
-        engine::testing::Harness h;
-        h.LoadSceneFromString("Many", scene);
-        h.Step();
-    }
+    return R"({"objects": [)" + objects + "]}";
+}
+
+// 200,000 objects, every other one the child of the one before: loaded, a frame, torn down.
+void ManyObjects(benchmark::State& state) {
+    LoadAndTearDown(
+        state, ObjectScene(static_cast<int>(state.range(0)), [](int i) { return i % 2 == 1; }));
 }
 BENCHMARK(ManyObjects)->Arg(200'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A parent chain as deep as the objects: refused at once past the depth limit.
 void DeepChain(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    std::string objects;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) objects += ',';
-        objects += "{\"id\": " + std::to_string(i);
-        if (i > 0) objects += ", \"parent\": " + std::to_string(i - 1);
-        objects += '}';
-    }
-    const std::string scene = R"({"objects": [)" + objects + "]}";
-    for (auto _ : state) {
-        engine::testing::Harness h;
-        h.LoadSceneFromString("Chain", scene);
-        h.Step();
-    }
+    LoadAndTearDown(state, ObjectScene(static_cast<int>(state.range(0)), [](int) { return true; }));
 }
 BENCHMARK(DeepChain)->Arg(1'000)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

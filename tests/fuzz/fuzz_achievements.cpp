@@ -5,11 +5,6 @@
 #include "engine/testing/harness.hpp"
 #include "tests/fuzz/fuzz_common.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::testing::Harness h;
     std::filesystem::path dir = fuzz::ScratchDirectory() / "achievements";

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <system_error>
 
 #include "engine/core/log.hpp"
 
@@ -41,18 +43,31 @@ void Rules::Reflect(engine::ClassBuilder<Rules>& c) {
     c.Field("Steps", &Rules::Steps);
 }
 
-void Init() {
+}  // namespace fuzz
+
+// Every target: the log stays quiet.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetEcho(false);
+    return 0;
+}
+
+namespace fuzz {
+
+namespace {
+std::filesystem::path scratch;
 }
 
 const std::filesystem::path& ScratchDirectory() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("platformer-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    if (scratch.empty()) {
+        scratch = std::filesystem::temp_directory_path() /
+                  ("platformer-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(scratch);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch, ec);
+        });
+    }
+    return scratch;
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

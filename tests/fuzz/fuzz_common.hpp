@@ -1,5 +1,5 @@
-// Shared by the fuzz targets: quiet logging, a scratch directory, and classes whose fields cover
-// every kind a scene or data asset can set.
+// Shared by the fuzz targets (linked into each): quiet logging, a scratch directory, and classes
+// whose fields cover every kind a scene or data asset can set.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +50,6 @@ class Rules : public engine::DataAsset {
     engine::List<float> Steps;
 };
 
-// Quiets the log (call from LLVMFuzzerInitialize).
-void Init();
 // A directory of this process for files the readers take from disk.
 const std::filesystem::path& ScratchDirectory();
 // Replaces a file's contents.

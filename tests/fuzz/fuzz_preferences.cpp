@@ -7,11 +7,6 @@
 #include "engine/prefs/file_preference_store.hpp"
 #include "tests/fuzz/fuzz_common.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Init();
-    return 0;
-}
-
 namespace {
 
 bool Same(const engine::MemoryPreferenceStore::Values& a,

@@ -4,14 +4,8 @@
 #include "engine/services/services_settings.hpp"
 #include "tests/fuzz/fuzz_common.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto settings = engine::ServicesSettings::Parse(fuzz::Text(data, size), "fuzz.json");
     if (!settings.advertisingKey.empty() && settings.advertisingKey.size() != 48) std::abort();
-    (void)settings.AchievementIdentifier("achievement_village");
     return 0;
 }

@@ -2,11 +2,6 @@
 #include "engine/testing/harness.hpp"
 #include "tests/fuzz/fuzz_common.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::testing::Harness h;
     h.AddResource("Fuzz/Thing", std::string(fuzz::Text(data, size)));

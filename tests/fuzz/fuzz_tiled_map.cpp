@@ -4,11 +4,6 @@
 #include "engine/tilemap/tiled_map_reader.hpp"
 #include "tests/fuzz/fuzz_common.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::TileMapData map;
     bool ok = engine::TiledMapReader::Read(fuzz::Text(data, size), "fuzz.tmj", map);

@@ -5,11 +5,6 @@
 #include "engine/audio/wav_reader.hpp"
 #include "tests/fuzz/fuzz_common.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::PcmData pcm;
     std::string error, warning;
