@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> read;
     services.ReadBinaryData(opened, [&](engine::SavedGameRequestStatus,
                                         std::vector<std::uint8_t> bytes) { read = bytes; });
+    h.Step(1);
     services.CommitUpdate(opened, {}, read, nullptr);
     h.Step(1);
     std::vector<std::uint8_t> again;
