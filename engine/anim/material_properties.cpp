@@ -42,7 +42,7 @@ bool ResolveMaterialProperty(GameObject&, Component* component, std::string_view
     auto [name, channel] = SplitChannel(property.substr(kPrefix.size()));
     if (name.empty()) return false;
     out.owner = Handle<Object>(renderer);
-    out.setNumbers = [renderer, name = std::move(name), channel](const float* v, int n) {
+    out.setNumbers = [renderer, name = std::move(name), channel = channel](const float* v, int n) {
         std::shared_ptr<Material> m = renderer->GetMaterial();
         if (!m || n <= 0) return;
         if (channel >= 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
@@ -53,7 +54,7 @@ void Engine::Shutdown() {
     shutDown_ = true;
     ForEachScript("OnApplicationQuit", [](ScriptComponent* s) { s->OnApplicationQuit(); });
     scheduler_->StopAll();
-    for (Transform* root : std::vector<Transform*>(roots_)) Destroy(root->GetGameObject());
+    for (Transform* root : std::vector<Transform*>(Roots())) Destroy(root->GetGameObject());
     ProcessRemovals();
     objects_.clear();
     roots_.clear();
@@ -222,22 +223,52 @@ GameObject* Engine::CreateObject(std::string name, bool live) {
     return raw;
 }
 
-void Engine::Activate(GameObject* root) {
+namespace {
+
+// The object and its descendants, parents before children (depth first, in child order).
+std::vector<GameObject*> SubtreeOf(GameObject* root) {
     std::vector<GameObject*> tree;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
         tree.push_back(g);
-        for (Transform* c : g->transform_->Children()) collect(c->GetGameObject());
-    };
-    collect(root);
-    Activate(tree);
+        const auto& children = g->GetTransform()->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back((*it)->GetGameObject());
+    }
+    return tree;
+}
+
+}  // namespace
+
+void Engine::Activate(GameObject* root) {
+    Activate(SubtreeOf(root));
 }
 
 void Engine::Activate(const std::vector<GameObject*>& tree) {
     // Hierarchy flags first (parents may come after children in the list), then callbacks.
-    std::function<bool(GameObject*)> activeInHierarchy = [&](GameObject* g) {
-        Transform* p = g->transform_->Parent();
-        return g->activeSelf_ && g->IsAlive() &&
-               (p == nullptr || activeInHierarchy(p->GetGameObject()));
+    // Each object's flag is worked out once, walking up only to the first known ancestor.
+    std::unordered_map<const GameObject*, bool> known;
+    known.reserve(tree.size());
+    std::vector<GameObject*> chain;
+    auto activeInHierarchy = [&](GameObject* g) {
+        bool above = true;
+        for (GameObject* x = g; x != nullptr;) {
+            if (auto it = known.find(x); it != known.end()) {
+                above = it->second;
+                break;
+            }
+            chain.push_back(x);
+            Transform* p = x->transform_->Parent();
+            x = p != nullptr ? p->GetGameObject() : nullptr;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            above = above && (*it)->activeSelf_ && (*it)->IsAlive();
+            known.emplace(*it, above);
+        }
+        chain.clear();
+        return known.at(g);
     };
     for (GameObject* g : tree) {
         g->live_ = true;
@@ -323,8 +354,9 @@ void Engine::StopSequencesOf(GameObject* go) {
 
 void Engine::OnParentChanged(Transform* t, Transform* oldParent) {
     if (oldParent == nullptr && t->parent_ != nullptr) {
-        std::erase(roots_, t);
+        rootsStale_ = parentedInRoots_ = true;  // dropped at the next read
     } else if (oldParent != nullptr && t->parent_ == nullptr) {
+        if (rootsStale_) std::erase(roots_, t);  // its old entry may still be there
         roots_.push_back(t);
     }
     GameObject* go = t->GetGameObject();
@@ -338,12 +370,21 @@ void Engine::OnParentChanged(Transform* t, Transform* oldParent) {
     UpdateHierarchy(go);
 }
 
+void Engine::CompactRoots() const {
+    std::erase_if(roots_, [](const Transform* t) {
+        return t->parent_ != nullptr || t->gameObject_ == nullptr;
+    });
+    rootsStale_ = parentedInRoots_ = false;
+}
+
 int Engine::RootSiblingIndex(const Transform* t) const {
+    if (rootsStale_) CompactRoots();
     auto it = std::find(roots_.begin(), roots_.end(), t);
     return it == roots_.end() ? 0 : static_cast<int>(it - roots_.begin());
 }
 
 void Engine::SetRootSiblingIndex(Transform* t, int index) {
+    if (rootsStale_) CompactRoots();
     std::erase(roots_, t);
     index = std::clamp(index, 0, static_cast<int>(roots_.size()));
     roots_.insert(roots_.begin() + index, t);
@@ -414,7 +455,7 @@ void Engine::RunDelayedDestroys() {
 
 void Engine::DestroySceneObjects() {
     for (auto& m : modules_) m.module->SceneUnloading();
-    for (Transform* root : std::vector<Transform*>(roots_)) {
+    for (Transform* root : std::vector<Transform*>(Roots())) {
         GameObject* go = root->GetGameObject();
         if (!go->persistent_ && go->IsAlive()) Destroy(go);
     }
@@ -446,6 +487,10 @@ void Engine::ProcessRemovals() {
             if (go->transform_ == nullptr) continue;  // already removed with an ancestor
             RemoveObject(go);
         }
+        if (!removedRoots_.empty()) {
+            CompactRoots();
+            removedRoots_.clear();
+        }
     }
     if (scriptsDirty_) {
         std::size_t n = 0;
@@ -464,12 +509,7 @@ void Engine::ProcessRemovals() {
 
 void Engine::RemoveObject(GameObject* go) {
     // Callbacks first (parents before children), then unlink and free the whole subtree.
-    std::vector<GameObject*> tree;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        tree.push_back(g);
-        for (Transform* c : g->transform_->Children()) collect(c->GetGameObject());
-    };
-    collect(go);
+    std::vector<GameObject*> tree = SubtreeOf(go);
     for (GameObject* g : tree) {
         for (auto& c : g->components_) {
             Component* comp = c.get();
@@ -486,12 +526,21 @@ void Engine::RemoveObject(GameObject* go) {
             }
         }
     }
+    // An object of the subtree may still have an entry among the roots from before it was
+    // parented: the entry goes before the object does.
+    if (parentedInRoots_) CompactRoots();
     Transform* t = go->transform_;
     if (t->parent_ != nullptr) {
         std::erase(t->parent_->children_, t);
         t->parent_ = nullptr;
     } else {
-        std::erase(roots_, t);
+        // Kept until the batch of removals is done, then dropped from the roots at once.
+        auto own = std::find_if(go->components_.begin(), go->components_.end(),
+                                [t](const std::unique_ptr<Component>& c) { return c.get() == t; });
+        removedRoots_.push_back(std::move(*own));
+        go->components_.erase(own);
+        t->gameObject_ = nullptr;
+        rootsStale_ = true;
     }
     for (GameObject* g : tree) {
         for (auto& c : g->components_) {

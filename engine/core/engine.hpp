@@ -113,7 +113,10 @@ class Engine {
 
     // Objects in their stable order (creation order); includes destroyed ones until removal.
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
-    const std::vector<Transform*>& Roots() const { return roots_; }
+    const std::vector<Transform*>& Roots() const {
+        if (rootsStale_) CompactRoots();
+        return roots_;
+    }
 
     // Queues a callback for the start of the next frame (any thread).
     void PostToMainThread(std::function<void()> callback);
@@ -160,6 +163,7 @@ class Engine {
     void RunDelayedDestroys();
     void ProcessRemovals();
     void RemoveObject(GameObject* go);
+    void CompactRoots() const;
     template <class F>
     void ForEachScript(const char* what, F&& f);
 
@@ -186,7 +190,13 @@ class Engine {
     std::unique_ptr<ResourceSystem> resources_;
     std::vector<ModuleEntry> modules_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Transform*> roots_;
+    // Parenting and removal leave entries behind (a parent set, or a removed root kept in
+    // removedRoots_) that the next read drops at once: one by one is quadratic in big scenes.
+    // Entries of parented objects go before any object is freed (parentedInRoots_).
+    mutable std::vector<Transform*> roots_;
+    mutable bool rootsStale_ = false;
+    mutable bool parentedInRoots_ = false;
+    std::vector<std::unique_ptr<Component>> removedRoots_;
     std::vector<ScriptComponent*> scripts_;
     std::vector<Handle<ScriptComponent>> pendingStarts_;
     std::vector<GameObject*> pendingRemoval_;

@@ -136,8 +136,8 @@ void ClassInfo::ReadJson(void* self, const nlohmann::json& j, JsonReadContext& c
         if (value.is_null() && f->info->kind != FieldKind::Reference) continue;
         int before = ctx.errorCount;
         if (!f->info->fromJson(self, value, ctx) && ctx.errorCount == before) {
-            ctx.Error(shortName + "." + name + ": value " + value.dump() + " does not fit a " +
-                      ToString(f->info->kind) + " field");
+            ctx.Error(shortName + "." + name + ": value " + JsonExcerpt(value) +
+                      " does not fit a " + ToString(f->info->kind) + " field");
         }
     }
     for (auto& hook : afterRead) hook(self);
@@ -271,14 +271,55 @@ const EnumInfo* EnumRegistry::Find(std::type_index type) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr int kExcerptDepth = 4;
+
+void AppendExcerpt(const nlohmann::json& j, std::string& out, std::size_t limit, int depth) {
+    if (out.size() >= limit) return;
+    if (j.is_array() || j.is_object()) {
+        bool object = j.is_object();
+        if (depth >= kExcerptDepth || j.empty()) {
+            out += j.empty() ? (object ? "{}" : "[]") : (object ? "{...}" : "[...]");
+            return;
+        }
+        out += object ? '{' : '[';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (out.size() >= limit) break;
+            if (!first) out += ',';
+            first = false;
+            if (object)
+                out += nlohmann::json(it.key()).dump(-1, ' ', false,
+                                                     nlohmann::json::error_handler_t::replace) +
+                       ':';
+            AppendExcerpt(*it, out, limit, depth + 1);
+        }
+        out += object ? '}' : ']';
+        return;
+    }
+    out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string JsonExcerpt(const nlohmann::json& value, std::size_t limit) {
+    std::string out;
+    AppendExcerpt(value, out, limit, 0);
+    if (out.size() > limit) {
+        out.resize(limit);
+        out += "...";
+    }
+    return out;
+}
+
 namespace detail {
 
 bool ReadVector(const nlohmann::json& j, float* out, int n) {
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != n) return false;
         for (int i = 0; i < n; ++i) {
-            if (!j[static_cast<std::size_t>(i)].is_number()) return false;
-            out[i] = j[static_cast<std::size_t>(i)].get<float>();
+            if (!NumberFromJson(j[static_cast<std::size_t>(i)], out[i])) return false;
         }
         return true;
     }
@@ -287,8 +328,7 @@ bool ReadVector(const nlohmann::json& j, float* out, int n) {
         if (n > 4) return false;
         for (int i = 0; i < n; ++i) {
             auto it = j.find(names[i]);
-            if (it == j.end() || !it->is_number()) return false;
-            out[i] = it->get<float>();
+            if (it == j.end() || !NumberFromJson(*it, out[i])) return false;
         }
         return true;
     }
@@ -314,18 +354,19 @@ bool ReadColor(const nlohmann::json& j, Color& out) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {0, 0, 0, 1};
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            c[i] = j[i].get<float>();
+            if (!NumberFromJson(j[i], c[i])) return false;
         }
         out = {c[0], c[1], c[2], c[3]};
         return true;
     }
     if (j.is_object()) {
-        auto num = [&](const char* k, float def) {
-            auto it = j.find(k);
-            return it != j.end() && it->is_number() ? it->get<float>() : def;
-        };
-        out = {num("r", 0), num("g", 0), num("b", 0), num("a", 1)};
+        float c[4] = {0, 0, 0, 1};
+        static const char* names[] = {"r", "g", "b", "a"};
+        for (int i = 0; i < 4; ++i) {
+            auto it = j.find(names[i]);
+            if (it != j.end() && it->is_number() && !NumberFromJson(*it, c[i])) return false;
+        }
+        out = {c[0], c[1], c[2], c[3]};
         return true;
     }
     return false;
@@ -339,7 +380,12 @@ const ClassInfo* RecordClass(std::type_index type) {
 
 bool FieldTraits<LayerMask>::FromJson(LayerMask& f, const nlohmann::json& j, JsonReadContext& ctx) {
     if (j.is_number_integer()) {
-        f = LayerMask(static_cast<unsigned>(j.get<long long>()));
+        // The bits, also written as a negative 32-bit number (-1: every layer).
+        std::int64_t bits;
+        if (!detail::NumberFromJson(j, bits) || bits < std::numeric_limits<std::int32_t>::min() ||
+            bits > std::numeric_limits<std::uint32_t>::max())
+            return false;
+        f = LayerMask(static_cast<unsigned>(bits));
         return true;
     }
     if (!j.is_array()) return false;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -246,6 +248,10 @@ struct FieldTraits {
     static constexpr bool supported = false;
 };
 
+// A value as JSON text for an error line: at most about `limit` characters and a few levels deep,
+// whatever the size or depth of the value.
+std::string JsonExcerpt(const nlohmann::json& value, std::size_t limit = 80);
+
 template <class T, class = void>
 struct HasReflect : std::false_type {};
 template <class T>
@@ -262,6 +268,57 @@ template <class T>
 constexpr bool Qualifies() {
     using Tr = FieldTraits<T>;
     return Tr::serializable && (!Tr::enumerable || Tr::elementSerializable);
+}
+// Numbers convert to a field only when they fit it: integers exactly and within the type's
+// range, floating-point values finite and within range. Otherwise the field keeps its value.
+template <class T>
+bool NumberFits(std::int64_t i, T& out) {
+    if (!std::in_range<T>(i)) return false;
+    out = static_cast<T>(i);
+    return true;
+}
+template <class T>
+bool NumberFits(double d, T& out) {
+    if (!std::isfinite(d)) return false;
+    if constexpr (std::is_integral_v<T>) {
+        // 2^63 and 2^64 are exact doubles: the limits of int64 and uint64.
+        constexpr double kTwo63 = 9223372036854775808.0;
+        if (d != std::trunc(d) || d < -kTwo63 || d >= 2 * kTwo63) return false;
+        if (d >= kTwo63) {
+            auto u = static_cast<std::uint64_t>(d);
+            if (!std::in_range<T>(u)) return false;
+            out = static_cast<T>(u);
+            return true;
+        }
+        return NumberFits(static_cast<std::int64_t>(d), out);
+    } else {
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+        out = static_cast<T>(d);
+        return true;
+    }
+}
+template <class T>
+bool NumberFromJson(const nlohmann::json& j, T& out) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if constexpr (std::is_integral_v<T>) {
+            if (!std::in_range<T>(u)) return false;
+            out = static_cast<T>(u);
+            return true;
+        } else {
+            return NumberFits(static_cast<double>(u), out);
+        }
+    }
+    if (j.is_number_integer()) {
+        auto i = j.get<std::int64_t>();
+        if constexpr (std::is_integral_v<T>) {
+            return NumberFits(i, out);
+        } else {
+            return NumberFits(static_cast<double>(i), out);
+        }
+    }
+    if (j.is_number_float()) return NumberFits(j.get<double>(), out);
+    return false;
 }
 bool ReadVector(const nlohmann::json& j, float* out, int n);
 bool ReadColor(const nlohmann::json& j, Color& out);
@@ -304,31 +361,17 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
         }
     }
     static bool Set(T& f, const Value& v) {
+        if (v.Is<bool>()) return false;
         if constexpr (std::is_integral_v<T>) {
             std::int64_t i;
-            if (v.Is<bool>() || !v.ToInt(i)) return false;
-            f = static_cast<T>(i);
+            return v.ToInt(i) && detail::NumberFits(i, f);
         } else {
             double d;
-            if (v.Is<bool>() || !v.ToDouble(d)) return false;
-            f = static_cast<T>(d);
+            return v.ToDouble(d) && detail::NumberFits(d, f);
         }
-        return true;
     }
     static bool FromJson(T& f, const nlohmann::json& j, JsonReadContext&) {
-        if (!j.is_number()) return false;
-        if constexpr (std::is_integral_v<T>) {
-            if (j.is_number_float()) {
-                double d = j.get<double>();
-                if (d != static_cast<double>(static_cast<std::int64_t>(d))) return false;
-                f = static_cast<T>(d);
-            } else {
-                f = j.get<T>();
-            }
-        } else {
-            f = j.get<T>();
-        }
-        return true;
+        return detail::NumberFromJson(j, f);
     }
     static nlohmann::json ToJson(const T& f, JsonWriteContext&) { return f; }
 };
@@ -365,20 +408,24 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : TraitConstants<Fiel
     static Value Get(const E& v) { return Value(static_cast<std::int64_t>(v)); }
     static bool Set(E& f, const Value& v) {
         std::int64_t i;
-        if (!v.Is<std::int64_t>() || !v.ToInt(i)) return false;
-        f = static_cast<E>(i);
+        std::underlying_type_t<E> u;
+        if (!v.Is<std::int64_t>() || !v.ToInt(i) || !detail::NumberFits(i, u)) return false;
+        f = static_cast<E>(u);
         return true;
     }
     static bool FromJson(E& f, const nlohmann::json& j, JsonReadContext&) {
+        std::underlying_type_t<E> u;
         if (j.is_number_integer()) {
-            f = static_cast<E>(j.get<long long>());
+            if (!detail::NumberFromJson(j, u)) return false;
+            f = static_cast<E>(u);
             return true;
         }
         if (j.is_string()) {
             const EnumInfo* info = EnumRegistry::Find(typeid(E));
             std::int64_t v;
-            if (info != nullptr && info->ValueOf(j.get<std::string>(), v)) {
-                f = static_cast<E>(v);
+            if (info != nullptr && info->ValueOf(j.get<std::string>(), v) &&
+                detail::NumberFits(v, u)) {
+                f = static_cast<E>(u);
                 return true;
             }
         }

@@ -1,5 +1,6 @@
 #include "engine/core/scene.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/engine.hpp"
@@ -36,7 +37,7 @@ struct BuildContext : JsonReadContext {
         if (ref.is_object() && ref.contains("external") && externals != nullptr) {
             auto k = ref["external"];
             if (!k.is_number_unsigned() || k.get<std::size_t>() >= externals->size()) {
-                Error("bad external reference " + ref.dump());
+                Error("bad external reference " + JsonExcerpt(ref));
                 return nullptr;
             }
             target = (*externals)[k.get<std::size_t>()].Get();
@@ -50,7 +51,7 @@ struct BuildContext : JsonReadContext {
             }
             target = it->second;
         } else {
-            Error("expected a reference {\"ref\": id}, got " + ref.dump());
+            Error("expected a reference {\"ref\": id}, got " + JsonExcerpt(ref));
             return nullptr;
         }
         auto* go = dynamic_cast<GameObject*>(target);
@@ -84,23 +85,23 @@ void ReadTransform(Transform* t, const json& o, BuildContext& ctx) {
         } else if (detail::ReadVector(*it, v, 2)) {
             t->SetLocalPosition({v[0], v[1], 0});
         } else {
-            ctx.Error("bad position " + it->dump());
+            ctx.Error("bad position " + JsonExcerpt(*it));
         }
     }
     if (auto it = o.find("rotation"); it != o.end()) {
         if (detail::ReadVector(*it, v, 4)) {
             t->SetLocalRotation(Quaternion(v[0], v[1], v[2], v[3]));
         } else {
-            ctx.Error("bad rotation " + it->dump());
+            ctx.Error("bad rotation " + JsonExcerpt(*it));
         }
     }
     if (auto it = o.find("euler"); it != o.end()) {
         if (detail::ReadVector(*it, v, 3)) {
             t->SetLocalEulerAngles({v[0], v[1], v[2]});
-        } else if (it->is_number()) {
-            t->SetLocalEulerAngles({0, 0, it->get<float>()});
+        } else if (float z = 0; detail::NumberFromJson(*it, z)) {
+            t->SetLocalEulerAngles({0, 0, z});
         } else {
-            ctx.Error("bad euler angles " + it->dump());
+            ctx.Error("bad euler angles " + JsonExcerpt(*it));
         }
     }
     if (auto it = o.find("scale"); it != o.end()) {
@@ -109,9 +110,46 @@ void ReadTransform(Transform* t, const json& o, BuildContext& ctx) {
         } else if (detail::ReadVector(*it, v, 2)) {
             t->SetLocalScale({v[0], v[1], 1});
         } else {
-            ctx.Error("bad scale " + it->dump());
+            ctx.Error("bad scale " + JsonExcerpt(*it));
         }
     }
+}
+
+// How deep objects may nest in one document: deeper trees are refused whole, since walking them
+// (placement, activation, destruction) would take too long or too much stack.
+constexpr int kMaxDepth = 1000;
+
+// The number of levels of the deepest parent chain; a cycle or a missing parent ends a chain.
+int Depth(const json& objects) {
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const json& o = objects[i];
+        if (!o.is_object() || !o.contains("id")) continue;
+        if (std::string id = IdText(o["id"]); !id.empty()) index.emplace(std::move(id), i);
+    }
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> parent(objects.size(), kNone);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const json& o = objects[i];
+        if (!o.is_object() || !o.contains("parent") || o["parent"].is_null()) continue;
+        if (auto it = index.find(IdText(o["parent"])); it != index.end()) parent[i] = it->second;
+    }
+    std::vector<int> depth(objects.size(), 0);  // 0: not yet known, -1: on the current chain
+    std::vector<std::size_t> chain;
+    int deepest = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        std::size_t x = i;
+        while (x != kNone && depth[x] == 0) {
+            depth[x] = -1;
+            chain.push_back(x);
+            x = parent[x];
+        }
+        int d = x == kNone || depth[x] < 0 ? 0 : depth[x];
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) depth[*it] = ++d;
+        deepest = std::max(deepest, d);
+        chain.clear();
+    }
+    return deepest;
 }
 
 // Creates the objects of a document without running their lifecycle. Returns them all, in file
@@ -123,6 +161,11 @@ std::vector<GameObject*> BuildObjects(Engine& engine, const json& doc, BuildCont
         return all;
     }
     const json& objects = doc["objects"];
+    if (int depth = Depth(objects); depth > kMaxDepth) {
+        ctx.Error("objects nest " + std::to_string(depth) + " levels deep, more than the " +
+                  std::to_string(kMaxDepth) + " allowed; nothing was built");
+        return all;
+    }
     std::vector<std::pair<GameObject*, const json*>> built;
     for (const json& o : objects) {
         if (!o.is_object()) {
@@ -137,7 +180,7 @@ std::vector<GameObject*> BuildObjects(Engine& engine, const json& doc, BuildCont
         if (o.contains("id")) {
             std::string id = IdText(o["id"]);
             if (id.empty()) {
-                ctx.Error("bad id " + o["id"].dump());
+                ctx.Error("bad id " + JsonExcerpt(o["id"]));
             } else if (!ctx.ids.emplace(id, go).second) {
                 ctx.Error("duplicate id \"" + id + "\"");
             }
@@ -152,8 +195,11 @@ std::vector<GameObject*> BuildObjects(Engine& engine, const json& doc, BuildCont
                 } else {
                     go->SetLayer(layer);
                 }
-            } else if (it->is_number_integer()) {
-                go->SetLayer(it->get<int>());
+            } else if (int layer = -1;
+                       detail::NumberFromJson(*it, layer) && layer >= 0 && layer < 32) {
+                go->SetLayer(layer);
+            } else {
+                ctx.Error("bad layer " + JsonExcerpt(*it));
             }
         }
         if (auto it = o.find("active"); it != o.end() && it->is_boolean())

@@ -47,9 +47,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Log::Error("Cannot parent " + Name() + " under its own descendant");
         return;
     }
-    Vector3 pos = Position();
-    Quaternion rot = Rotation();
-    Vector3 scale = LossyScale();
+    // The world placement is only needed to keep it (and costs a walk up the parents).
+    Vector3 pos = worldPositionStays ? Position() : Vector3{};
+    Quaternion rot = worldPositionStays ? Rotation() : Quaternion::Identity();
+    Vector3 scale = worldPositionStays ? LossyScale() : Vector3::One();
     Transform* old = parent_;
     if (old != nullptr) std::erase(old->children_, this);
     parent_ = parent;

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/resources.hpp"
 
 namespace engine {
@@ -57,7 +58,7 @@ bool ReadNames(const nlohmann::json& j, const char* key, std::vector<E>& out, F 
     for (auto& e : *it) {
         E v{};
         if (!e.is_string() || !parse(e.get<std::string>(), v)) {
-            errors.push_back(where + ": unknown name " + e.dump() + " in \"" + key + "\"");
+            errors.push_back(where + ": unknown name " + JsonExcerpt(e) + " in \"" + key + "\"");
             continue;
         }
         out.push_back(v);
@@ -100,7 +101,7 @@ void InputMapping::Apply(const nlohmann::json& j, std::vector<std::string>& erro
                     if (g->is_string() && GamepadAxisFromName(g->get<std::string>(), ga))
                         axis.gamepadAxes.push_back(ga);
                     else
-                        errors.push_back(where + ": unknown gamepad axis " + g->dump());
+                        errors.push_back(where + ": unknown gamepad axis " + JsonExcerpt(*g));
                 }
                 if (auto v = a.find("invert"); v != a.end() && v->is_boolean())
                     axis.invert = v->get<bool>();

@@ -60,7 +60,7 @@ bool PointInTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
     return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
 }
 
-// Removes welded neighbours and collinear points of a ring.
+// Removes welded neighbours and collinear points of a ring, in one pass.
 std::vector<Vector2> CleanRing(const std::vector<Vector2>& in) {
     std::vector<Vector2> ring;
     for (Vector2 p : in) {
@@ -70,22 +70,34 @@ std::vector<Vector2> CleanRing(const std::vector<Vector2>& in) {
     }
     while (ring.size() > 1 && Vector2::Distance(ring.front(), ring.back()) < kWeldDistance)
         ring.pop_back();
+    auto collinear = [](Vector2 a, Vector2 b, Vector2 c) {
+        float len = Vector2::Distance(a, c);
+        return len <= 0 || std::fabs(Cross(a, b, c)) / len < kWeldDistance * 0.1f;
+    };
+    // A stack: each new point drops the collinear corners it leaves behind.
+    std::vector<Vector2> kept;
+    kept.reserve(ring.size());
+    for (Vector2 p : ring) {
+        while (kept.size() >= 2 && collinear(kept[kept.size() - 2], kept.back(), p))
+            kept.pop_back();
+        kept.push_back(p);
+    }
+    // Then the corners where the ring closes.
+    std::size_t first = 0;
     bool changed = true;
-    while (changed && ring.size() >= 3) {
+    while (changed && kept.size() - first >= 3) {
         changed = false;
-        for (std::size_t i = 0; i < ring.size() && ring.size() >= 3; ++i) {
-            Vector2 a = ring[(i + ring.size() - 1) % ring.size()];
-            Vector2 b = ring[i];
-            Vector2 c = ring[(i + 1) % ring.size()];
-            float len = Vector2::Distance(a, c);
-            if (len <= 0 || std::fabs(Cross(a, b, c)) / len < kWeldDistance * 0.1f) {
-                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
-                changed = true;
-                break;
-            }
+        if (collinear(kept[kept.size() - 2], kept.back(), kept[first])) {
+            kept.pop_back();
+            changed = true;
+        } else if (collinear(kept.back(), kept[first], kept[first + 1])) {
+            ++first;
+            changed = true;
         }
     }
-    return ring;
+    kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(first));
+    if (kept.size() < 3) kept.clear();
+    return kept;
 }
 
 void AddConvex(const std::vector<Vector2>& ccw, std::vector<ShapePiece2D>& out) {
@@ -112,6 +124,63 @@ bool IsConvexCcw(const std::vector<Vector2>& ring) {
         if (Cross(a, b, c) < 0) return false;
     }
     return true;
+}
+
+// Ear clipping over a linked ring (counter-clockwise); every ear becomes a triangle. Only reflex
+// corners can lie inside an ear, so each test looks at those alone. Self-intersecting input
+// keeps what was clipped before no ear was left.
+void ClipEars(const std::vector<Vector2>& ring, std::vector<ShapePiece2D>& out) {
+    const std::size_t n = ring.size();
+    std::vector<std::size_t> prev(n), next(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        prev[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
+    }
+    auto corner = [&](std::size_t i) { return Cross(ring[prev[i]], ring[i], ring[next[i]]); };
+    std::vector<char> reflex(n, 0), removed(n, 0);
+    std::vector<std::size_t> reflexList;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (corner(i) <= 0) {
+            reflex[i] = 1;
+            reflexList.push_back(i);
+        }
+    }
+    auto isEar = [&](std::size_t i) {
+        if (reflex[i]) return false;
+        Vector2 a = ring[prev[i]], b = ring[i], c = ring[next[i]];
+        for (std::size_t r : reflexList) {
+            if (removed[r] || !reflex[r] || r == prev[i] || r == next[i]) continue;
+            Vector2 p = ring[r];
+            if (p == a || p == b || p == c) continue;
+            if (PointInTriangle(p, a, b, c)) return false;
+        }
+        return true;
+    };
+    std::size_t remaining = n, i = 0, misses = 0;
+    while (remaining > 3) {
+        if (!isEar(i)) {
+            i = next[i];
+            if (++misses > remaining) return;
+            continue;
+        }
+        AddConvex({ring[prev[i]], ring[i], ring[next[i]]}, out);
+        removed[i] = 1;
+        std::size_t p = prev[i], q = next[i];
+        next[p] = q;
+        prev[q] = p;
+        --remaining;
+        misses = 0;
+        bool changed = false;
+        for (std::size_t j : {p, q}) {
+            if (reflex[j] && corner(j) > 0) {
+                reflex[j] = 0;
+                changed = true;
+            }
+        }
+        if (changed) std::erase_if(reflexList, [&](std::size_t r) { return !reflex[r]; });
+        i = p;
+    }
+    AddConvex({ring[prev[i]], ring[i], ring[next[i]]}, out);
 }
 
 }  // namespace
@@ -157,39 +226,17 @@ bool MakeConvex(const std::vector<Vector2>& points, ShapePiece2D& out) {
     return true;
 }
 
-void Decompose(const std::vector<Vector2>& input, std::vector<ShapePiece2D>& out) {
+bool Decompose(const std::vector<Vector2>& input, std::vector<ShapePiece2D>& out) {
     std::vector<Vector2> ring = CleanRing(input);
-    if (ring.size() < 3) return;
+    if (ring.size() < 3) return true;
     if (SignedArea(ring) < 0) std::reverse(ring.begin(), ring.end());
     if (IsConvexCcw(ring)) {
         AddConvex(ring, out);
-        return;
+        return true;
     }
-    // Ear clipping; every ear becomes a triangle.
-    std::vector<Vector2> rest = ring;
-    std::size_t guard = rest.size() * rest.size() + 8;
-    while (rest.size() > 3 && guard-- > 0) {
-        bool clipped = false;
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            Vector2 a = rest[(i + rest.size() - 1) % rest.size()];
-            Vector2 b = rest[i];
-            Vector2 c = rest[(i + 1) % rest.size()];
-            if (Cross(a, b, c) <= 0) continue;  // reflex corner
-            bool empty = true;
-            for (std::size_t j = 0; j < rest.size() && empty; ++j) {
-                Vector2 p = rest[j];
-                if (p == a || p == b || p == c) continue;
-                if (PointInTriangle(p, a, b, c)) empty = false;
-            }
-            if (!empty) continue;
-            AddConvex({a, b, c}, out);
-            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
-            clipped = true;
-            break;
-        }
-        if (!clipped) break;  // self-intersecting: keep what was clipped
-    }
-    if (rest.size() == 3) AddConvex(rest, out);
+    if (ring.size() > kMaxConcavePoints) return false;
+    ClipEars(ring, out);
+    return true;
 }
 
 }  // namespace geometry2d

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -49,9 +50,13 @@ bool IsFinite(Vector2 v);
 float SignedArea(const std::vector<Vector2>& ring);
 // Convex hull, counter-clockwise, without collinear or welded points.
 std::vector<Vector2> ConvexHull(std::vector<Vector2> points);
+// Concave outlines with more points than this are refused (splitting them grows with the
+// square of the points); convex ones of any size are split in linear time.
+inline constexpr std::size_t kMaxConcavePoints = 10000;
 // Splits a simple polygon (either winding) into convex pieces of at most 8 points. Degenerate or
-// self-intersecting input gives what ear clipping can take from it, possibly nothing.
-void Decompose(const std::vector<Vector2>& ring, std::vector<ShapePiece2D>& out);
+// self-intersecting input gives what ear clipping can take from it, possibly nothing. False,
+// with nothing added, for a concave outline of more than kMaxConcavePoints points.
+bool Decompose(const std::vector<Vector2>& ring, std::vector<ShapePiece2D>& out);
 // A convex polygon piece if the points make one with area; false for degenerate input.
 bool MakeConvex(const std::vector<Vector2>& points, ShapePiece2D& out);
 

@@ -493,8 +493,12 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
 }
 
 void PhysicsWorld2D::Detach(Collider2D* c) {
+    // A body of its own goes at once with all its fixtures (a tilemap's may hold millions).
+    if (c->ownsHost_ && c->host_ != nullptr) {
+        world_->DestroyBody(c->host_);
+        c->fixtures_.clear();
+    }
     DestroyFixtures(c);
-    if (c->ownsHost_ && c->host_ != nullptr) world_->DestroyBody(c->host_);
     c->host_ = nullptr;
     c->ownsHost_ = false;
     c->attached_.Reset();
@@ -525,7 +529,10 @@ void PhysicsWorld2D::BuildFixtures(Collider2D* c) {
 
 void PhysicsWorld2D::DestroyFixtures(Collider2D* c) {
     if (c->host_ != nullptr) {
-        for (b2Fixture* f : c->fixtures_) c->host_->DestroyFixture(f);
+        // Newest first: a body keeps its newest fixture at the head of its list, so each one is
+        // found at once.
+        for (auto it = c->fixtures_.rbegin(); it != c->fixtures_.rend(); ++it)
+            c->host_->DestroyFixture(*it);
     }
     c->fixtures_.clear();
     if (Rigidbody2D* rb = c->attached_.Get()) rb->ApplyMass();
@@ -567,8 +574,12 @@ void PhysicsWorld2D::ColliderDestroyed(Collider2D* c) {
 
 void PhysicsWorld2D::Forget(Collider2D* c) {
     if (c->registered_) {
-        DestroyFixtures(c);
-        if (c->ownsHost_ && c->host_ != nullptr) world_->DestroyBody(c->host_);
+        if (c->ownsHost_ && c->host_ != nullptr) {
+            world_->DestroyBody(c->host_);
+            c->fixtures_.clear();
+        } else {
+            DestroyFixtures(c);
+        }
         c->host_ = nullptr;
         SwapRemove(colliders_, c);
         c->registered_ = false;

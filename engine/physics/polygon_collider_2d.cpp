@@ -1,5 +1,9 @@
 #include "engine/physics/polygon_collider_2d.hpp"
 
+#include <string>
+
+#include "engine/core/log.hpp"
+
 namespace engine {
 
 ENGINE_REGISTER(PolygonCollider2D, "Engine.PolygonCollider2D", "Engine.Collider2D");
@@ -10,6 +14,7 @@ void PolygonCollider2D::Reflect(ClassBuilder<PolygonCollider2D>& c) {
 
 void PolygonCollider2D::SetPoints(std::vector<Vector2> points) {
     points_ = std::move(points);
+    reportedTooLarge_ = false;
     GeometryChanged();
 }
 
@@ -18,7 +23,12 @@ void PolygonCollider2D::BuildShapes(const Affine2D& toTarget,
     std::vector<Vector2> ring;
     ring.reserve(points_.size());
     for (Vector2 p : points_) ring.push_back(toTarget.Apply(p + Offset()));
-    geometry2d::Decompose(ring, out);
+    if (!geometry2d::Decompose(ring, out) && !reportedTooLarge_) {
+        reportedTooLarge_ = true;
+        Log::Error("PolygonCollider2D on " + Name() + ": a concave outline of " +
+                   std::to_string(points_.size()) + " points is more than the " +
+                   std::to_string(geometry2d::kMaxConcavePoints) + " allowed; it has no shape");
+    }
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ class PolygonCollider2D final : public Collider2D {
 
   private:
     std::vector<Vector2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    mutable bool reportedTooLarge_ = false;
 };
 
 }  // namespace engine

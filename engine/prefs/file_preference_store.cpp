@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/atomic_file.hpp"
 #include "engine/core/log.hpp"
@@ -59,38 +61,40 @@ std::optional<int> IntFromJson(const json& value) {
     return std::nullopt;
 }
 
-// The values of a parsed file, or the reason why it has the wrong shape.
-std::optional<MemoryPreferenceStore::Values> ValuesFromJson(const json& root,
-                                                            std::string& problem) {
-    if (!root.is_object() || !root.contains("values") || !root["values"].is_object()) {
-        problem = "no \"values\" object";
-        return std::nullopt;
-    }
+// The readable entries of a parsed file; what could not be read is named in `problems`.
+MemoryPreferenceStore::Values ValuesFromJson(const json& root, std::vector<std::string>& problems) {
     MemoryPreferenceStore::Values values;
-    for (const auto& [key, entry] : root["values"].items()) {
-        problem = "bad entry \"" + key + "\"";
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() ||
-            !entry.contains("value")) {
-            return std::nullopt;
-        }
-        const auto& type = entry["type"].get_ref<const std::string&>();
-        const auto& value = entry["value"];
-        if (type == "int") {
-            auto v = IntFromJson(value);
-            if (!v) return std::nullopt;
-            values.emplace(key, *v);
-        } else if (type == "float") {
-            auto v = FloatFromJson(value);
-            if (!v) return std::nullopt;
-            values.emplace(key, *v);
-        } else if (type == "string" && value.is_string()) {
-            values.emplace(key, value.get<std::string>());
-        } else {
-            return std::nullopt;
-        }
+    if (!root.is_object() || !root.contains("values") || !root["values"].is_object()) {
+        problems.push_back("no \"values\" object");
+        return values;
     }
-    problem.clear();
+    for (const auto& [key, entry] : root["values"].items()) {
+        bool ok = false;
+        if (entry.is_object() && entry.contains("type") && entry["type"].is_string() &&
+            entry.contains("value")) {
+            const auto& type = entry["type"].get_ref<const std::string&>();
+            const auto& value = entry["value"];
+            if (type == "int") {
+                if (auto v = IntFromJson(value)) ok = values.emplace(key, *v).second;
+            } else if (type == "float") {
+                if (auto v = FloatFromJson(value)) ok = values.emplace(key, *v).second;
+            } else if (type == "string" && value.is_string()) {
+                ok = values.emplace(key, value.get<std::string>()).second;
+            }
+        }
+        if (!ok) problems.push_back("bad entry \"" + key + "\"");
+    }
     return values;
+}
+
+std::string Joined(const std::vector<std::string>& problems) {
+    constexpr std::size_t kNamed = 3;
+    std::string out;
+    for (std::size_t i = 0; i < problems.size() && i < kNamed; ++i)
+        out += (i > 0 ? ", " : "") + problems[i];
+    if (problems.size() > kNamed)
+        out += " and " + std::to_string(problems.size() - kNamed) + " more";
+    return out;
 }
 
 std::string ValuesToText(const MemoryPreferenceStore::Values& values) {
@@ -118,28 +122,49 @@ FilePreferenceStore::FilePreferenceStore(std::filesystem::path path) : path_(std
 
 void FilePreferenceStore::Load() {
     const std::string name = path_.string();
+    RemoveStaleTemporaries(path_);  // left by a save that was killed
     std::error_code ec;
     auto status = std::filesystem::status(path_, ec);
     if (status.type() == std::filesystem::file_type::not_found) return;
 
-    auto damaged = [&](const std::string& problem) {
-        Log::Error("The preferences file \"" + name + "\" is damaged and was read as empty (" +
-                   problem + ")");
+    // The damaged file is kept aside; the next save writes what could be read.
+    auto damaged = [&](const std::vector<std::string>& problems) {
+        std::string why;
+        std::filesystem::path aside = MoveDamagedFileAside(path_, &why);
+        std::string where = aside.empty() ? "it could not be moved aside (" + why + ")"
+                                          : "it was moved to \"" + aside.string() + "\"";
+        if (values_.empty()) {
+            Log::Error("The preferences file \"" + name + "\" is damaged and was read as empty (" +
+                       Joined(problems) + "); " + where);
+        } else {
+            Log::Error("The preferences file \"" + name + "\" is damaged (" + Joined(problems) +
+                       "); its " + std::to_string(values_.size()) +
+                       " readable entries were kept and " + where);
+        }
     };
-    if (ec) return damaged(ec.message());
-    if (status.type() != std::filesystem::file_type::regular) return damaged("not a regular file");
+    if (ec) return damaged({ec.message()});
+    if (status.type() != std::filesystem::file_type::regular) {
+        Log::Error("The preferences file \"" + name +
+                   "\" is not a regular file and was read as empty");
+        return;
+    }
 
     std::ifstream in(path_, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    if (!in.good() && !in.eof()) return damaged("could not be read");
+    if (!in.good() && !in.eof()) return damaged({"could not be read"});
 
+    std::vector<std::string> problems;
     json root = json::parse(text.str(), nullptr, false);
-    if (root.is_discarded()) return damaged("not valid JSON");
-    std::string problem;
-    auto values = ValuesFromJson(root, problem);
-    if (!values) return damaged(problem);
-    values_ = std::move(*values);
+    if (root.is_discarded()) {
+        problems.push_back("not valid JSON");
+        root = {{"values", SalvageMembers(text.str(), "values")}};
+    }
+    values_ = ValuesFromJson(root, problems);
+    if (problems.empty()) return;
+    damaged(problems);
+    // What was readable goes back in place of the damaged file at once.
+    if (!values_.empty()) Save();
 }
 
 bool FilePreferenceStore::Save() {

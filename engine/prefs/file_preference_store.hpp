@@ -18,8 +18,10 @@ namespace engine {
 // bit for bit; not-a-number and the infinities are the strings "NaN", "Infinity", "-Infinity".
 // Strings are UTF-8; invalid bytes are written as U+FFFD.
 //
-// A missing file is an empty store. A file that cannot be read or has another shape is logged
-// (one error line naming the file) and read as empty; the next Save() replaces it.
+// A missing file is an empty store. A damaged file (not JSON, cut short, another shape, entries
+// that cannot be read) keeps the entries that can be read; it is moved aside to
+// "<name>.damaged" and one error line names both files, and the next Save() writes what was kept.
+// Temporary files that a killed save left beside the file are removed when the store is made.
 // Save() writes a temporary file beside the target, flushes it to disk and renames it over the
 // target, so a crash leaves either the old file or the new one, never a torn one. It creates
 // the parent directory when needed.

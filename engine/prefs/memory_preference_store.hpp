@@ -27,6 +27,7 @@ class MemoryPreferenceStore : public PreferenceStore {
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     bool Save() override { return true; }
+    const Values& AllValues() const { return values_; }
 
   protected:
     Values values_;

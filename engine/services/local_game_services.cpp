@@ -90,6 +90,13 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& t
     return false;
 }
 
+std::string AchievementsText(const std::map<std::string, double>& unlocks) {
+    json entries = json::object();
+    for (const auto& [id, progress] : unlocks) entries[id] = progress;
+    json root = {{"version", kFormatVersion}, {"achievements", std::move(entries)}};
+    return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
 // The parsed file, or none when it does not exist. `problem` names what is wrong with a file
 // that exists but cannot be used.
 std::optional<json> ReadJsonFile(const std::filesystem::path& path, std::string& problem) {
@@ -123,10 +130,21 @@ std::optional<json> ReadJsonFile(const std::filesystem::path& path, std::string&
     return root;
 }
 
+// Logs a damaged file and moves it aside, so that the next write does not destroy it.
+// `kept` counts the readable entries taken from it.
 void ReportDamaged(const std::filesystem::path& path, const std::string& what,
-                   const std::string& problem) {
-    Log::Error("The " + what + " file \"" + path.string() + "\" is damaged and was read as " +
-               "empty (" + problem + ")");
+                   const std::string& problem, std::size_t kept = 0) {
+    std::string why;
+    std::filesystem::path aside = MoveDamagedFileAside(path, &why);
+    std::string where = aside.empty() ? "it could not be moved aside (" + why + ")"
+                                      : "it was moved to \"" + aside.string() + "\"";
+    if (kept == 0) {
+        Log::Error("The " + what + " file \"" + path.string() + "\" is damaged and was read as " +
+                   "empty (" + problem + "); " + where);
+    } else {
+        Log::Error("The " + what + " file \"" + path.string() + "\" is damaged (" + problem +
+                   "); its " + std::to_string(kept) + " readable entries were kept and " + where);
+    }
 }
 
 }  // namespace
@@ -134,7 +152,11 @@ void ReportDamaged(const std::filesystem::path& path, const std::string& what,
 LocalGameServices::LocalGameServices() = default;
 
 LocalGameServices::LocalGameServices(std::filesystem::path directory)
-    : directory_(std::move(directory)) {}
+    : directory_(std::move(directory)) {
+    // Temporary files left by writes that were killed.
+    RemoveStaleTemporaries(*directory_ / "achievements.json");
+    RemoveStaleTemporariesIn(*directory_ / "saves", ".json");
+}
 
 std::filesystem::path LocalGameServices::DefaultDirectory() {
     return UserDataDirectory() / "services";
@@ -324,6 +346,13 @@ std::map<std::string, double> LocalGameServices::LoadAchievements() const {
     std::filesystem::path path = *directory_ / "achievements.json";
     std::string problem;
     auto root = ReadJsonFile(path, problem);
+    if (!root && problem == "not valid JSON") {
+        // Cut short or damaged: the entries before the damage still count.
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        root = json{{"achievements", SalvageMembers(text.str(), "achievements")}};
+    }
     if (!root) {
         if (!problem.empty()) ReportDamaged(path, "achievements", problem);
         return {};
@@ -334,12 +363,20 @@ std::map<std::string, double> LocalGameServices::LoadAchievements() const {
         return {};
     }
     std::map<std::string, double> unlocks;
+    std::size_t bad = 0;
     for (const auto& [id, progress] : r["achievements"].items()) {
         if (!progress.is_number() || !std::isfinite(progress.get<double>())) {
-            ReportDamaged(path, "achievements", "bad progress");
-            return {};
+            ++bad;
+            continue;
         }
         unlocks[id] = std::clamp(progress.get<double>(), 0.0, 100.0);
+    }
+    if (bad > 0)
+        problem = (problem.empty() ? "" : problem + ", ") + std::to_string(bad) + " bad progress";
+    if (!problem.empty()) {
+        ReportDamaged(path, "achievements", problem, unlocks.size());
+        // What was readable goes back in place of the damaged file at once.
+        if (!unlocks.empty()) WriteFileAtomically(path, AchievementsText(unlocks));
     }
     return unlocks;
 }
@@ -349,11 +386,7 @@ bool LocalGameServices::StoreAchievements(const std::map<std::string, double>& u
         memoryAchievements_ = unlocks;
         return true;
     }
-    json entries = json::object();
-    for (const auto& [id, progress] : unlocks) entries[id] = progress;
-    json root = {{"version", kFormatVersion}, {"achievements", std::move(entries)}};
-    return WriteFileAtomically(*directory_ / "achievements.json",
-                               root.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+    return WriteFileAtomically(*directory_ / "achievements.json", AchievementsText(unlocks));
 }
 
 }  // namespace engine

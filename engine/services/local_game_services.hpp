@@ -19,9 +19,10 @@ namespace engine {
 //                                     "description": "...", "data": "<base64>"}
 //
 // Each file is replaced atomically (temporary file, flush, rename), so a crash leaves the old
-// file or the new one. A file that cannot be read or has another shape is logged (one error
-// line naming the file) and read as empty: an empty slot, no unlocks; the next write replaces
-// it. Without a directory everything stays in memory.
+// file or the new one; temporary files left by a killed write are removed when the services are
+// made. A damaged file is moved aside to "<name>.damaged" and logged (one error line naming
+// both files): a slot reads as empty, the achievements keep the entries that can be read.
+// Without a directory everything stays in memory.
 //
 // Slot names are letters, digits, '_', '-' and '.', at most 64, not starting with '.'; others
 // are answered with BadInputError. A commit against metadata older than the slot is a conflict:

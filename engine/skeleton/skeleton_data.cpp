@@ -20,11 +20,25 @@ int FindByName(const V& items, std::string_view name) {
 }
 }  // namespace
 
+template <class V>
+int SkeletonData::NameIndex::Find(const V& items, std::string_view name) {
+    if (items.size() < indexed) {  // the list was replaced: start over
+        byName.clear();
+        indexed = 0;
+    }
+    for (; indexed < items.size(); ++indexed)
+        byName.emplace(items[indexed].name, static_cast<int>(indexed));  // the first one wins
+    auto it = byName.find(name);
+    if (it == byName.end()) return -1;
+    return items[static_cast<std::size_t>(it->second)].name == name ? it->second
+                                                                    : FindByName(items, name);
+}
+
 int SkeletonData::FindBone(std::string_view n) const {
-    return FindByName(bones, n);
+    return boneIndex_.Find(bones, n);
 }
 int SkeletonData::FindSlot(std::string_view n) const {
-    return FindByName(slots, n);
+    return slotIndex_.Find(slots, n);
 }
 int SkeletonData::FindIkConstraint(std::string_view n) const {
     return FindByName(ikConstraints, n);
@@ -67,6 +81,8 @@ float SkeletonData::GetMix(const SkeletalAnimation* from, const SkeletalAnimatio
 }
 
 void SkeletonData::Finish() {
+    (void)FindBone({});
+    (void)FindSlot({});
     int n = static_cast<int>(bones.size());
     slotBase_ = n * kBoneChannels;
     ikBase_ = slotBase_ + static_cast<int>(slots.size()) * kSlotChannels;

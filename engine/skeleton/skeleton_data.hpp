@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -170,6 +172,24 @@ class SkeletonData {
     void Finish();
 
   private:
+    // Name look-ups of bones and slots, for skeletons of many thousand bones. Items are only
+    // ever appended (while reading), so the index catches up with new ones when asked; Finish
+    // brings it up to date, after which it is only read.
+    struct NameIndex {
+        struct Hash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view s) const {
+                return std::hash<std::string_view>{}(s);
+            }
+        };
+        std::unordered_map<std::string, int, Hash, std::equal_to<>> byName;
+        std::size_t indexed = 0;
+
+        template <class V>
+        int Find(const V& items, std::string_view name);
+    };
+    mutable NameIndex boneIndex_, slotIndex_;
+
     int slotBase_ = 0, ikBase_ = 0, transformBase_ = 0, pathBase_ = 0, channelCount_ = 0;
     std::vector<float> setup_;
     std::vector<unsigned char> angle_;

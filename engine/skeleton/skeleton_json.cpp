@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/skeleton/path_attachment.hpp"
 #include "engine/skeleton/region_attachment.hpp"
 #include "engine/skeleton/skeletal_animation.hpp"
@@ -64,7 +65,12 @@ class Reader {
             Problem(where, std::string("\"") + key + "\" is not an integer");
             return def;
         }
-        return it->get<int>();
+        int v = def;
+        if (!detail::NumberFromJson(*it, v)) {
+            Problem(where, std::string("\"") + key + "\" is out of range");
+            return def;
+        }
+        return v;
     }
     // "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0..1.
     bool ParseColor(const Json& v, Color& out) const {
@@ -115,8 +121,9 @@ class Reader {
         for (auto& b : *it) {
             int i = b.is_string() ? d.FindBone(b.get<std::string>()) : -1;
             if (i < 0) {
-                Problem(where, "there is no bone " +
-                                   (b.is_string() ? "\"" + b.get<std::string>() + "\"" : b.dump()));
+                Problem(where,
+                        "there is no bone " +
+                            (b.is_string() ? "\"" + b.get<std::string>() + "\"" : JsonExcerpt(b)));
                 return false;
             }
             out.push_back(i);

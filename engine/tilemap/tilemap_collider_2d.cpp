@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -23,6 +25,13 @@ void TilemapCollider2D::SetCells(std::vector<bool> solid, int width, int height,
     height_ = height;
     cellSize_ = cellSize;
     rects_ = CellRect::Merge(solid_, width_, height_);
+    if (rects_.size() > kMaxShapes) {
+        Log::Error("TilemapCollider2D on " + Name() + ": the solid cells make " +
+                   std::to_string(rects_.size()) + " rectangles, more than the " +
+                   std::to_string(kMaxShapes) + " allowed; it has no shape");
+        Clear();
+        return;
+    }
     GeometryChanged();
 }
 

@@ -14,6 +14,10 @@ namespace engine {
 class TilemapCollider2D final : public Collider2D {
     ENGINE_CLASS(TilemapCollider2D)
   public:
+    // More rectangles than this (a checkerboard of millions of cells) are refused: the
+    // simulation would need gigabytes for them.
+    static constexpr std::size_t kMaxShapes = std::size_t{1} << 18;
+
     TilemapCollider2D() = default;
 
     // Takes the solid cells (row-major, row 0 at the bottom) and rebuilds the geometry.

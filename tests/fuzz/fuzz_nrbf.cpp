@@ -8,11 +8,6 @@
 #include "engine/core/log.hpp"
 #include "game/foundation/utils.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::Log::SetEcho(false);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto record = game::Utils::RawDeserializeEx(std::span<const std::uint8_t>(data, size));
     if (!record) return 0;

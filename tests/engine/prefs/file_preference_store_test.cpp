@@ -106,7 +106,7 @@ TEST_F(FilePreferenceStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {
 TEST_F(FilePreferenceStoreTest, DamagedFileIsLoggedReadAsEmptyAndReplacedByTheNextSave) {
     const std::vector<std::string> damaged = {
         "",
-        "{\"version\": 1, \"values\": {\"Chapter4Level9\": {\"type\": \"int\", \"value\": 3}",
+        "{\"version\": 1, \"values\": {\"Chapter4Level9\": {\"type\": \"int\", \"val",
         "[1, 2]",
         "{\"version\": 1}",
         "{\"values\": {\"a\": 3}}",
@@ -136,6 +136,69 @@ TEST_F(FilePreferenceStoreTest, DamagedFileIsLoggedReadAsEmptyAndReplacedByTheNe
         EXPECT_TRUE(log.Entries().empty());
         EXPECT_EQ(reread.GetInt("Chapter4Level9", 0), 2);
     }
+}
+
+TEST_F(FilePreferenceStoreTest,
+       DamagedFileKeepsItsReadableEntriesAndIsKeptBesideUnderADamagedName) {
+    const std::string original = R"({"version": 1, "values": {
+        "Chapter0Level0": {"type": "int", "value": 3}, "Bad": {"type": "int", "value": 3e9},
+        "Name": {"type": "string", "value": "Ann"}}})";
+    Write(original);
+    {
+        LogCapture log;
+        FilePreferenceStore store(path);
+        EXPECT_EQ(store.GetInt("Chapter0Level0", 0), 3);
+        EXPECT_EQ(store.GetString("Name", ""), "Ann");
+        EXPECT_FALSE(store.HasKey("Bad"));
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].text,
+                  "The preferences file \"" + path.string() +
+                      "\" is damaged (bad entry \"Bad\"); its 2 readable entries were kept and it "
+                      "was moved to \"" +
+                      path.string() + ".damaged\"");
+    }
+    EXPECT_EQ(Read(path.string() + ".damaged"), original);
+    {
+        // What was readable is in place at once: a restart without a save still has it.
+        LogCapture log;
+        FilePreferenceStore restarted(path);
+        EXPECT_TRUE(log.Entries().empty());
+        EXPECT_EQ(restarted.GetInt("Chapter0Level0", 0), 3);
+    }
+
+    // Cut short: the entries before the cut count; an earlier damaged file is not replaced.
+    Write(R"({"version": 1, "values": {"Chapter0Level0": {"type": "int", "value": 2},
+        "Chapter0Level1": {"type": "int", "value": 1}, "Chapter0Level2": {"type": "in)");
+    LogCapture log;
+    FilePreferenceStore cut(path);
+    EXPECT_EQ(cut.GetInt("Chapter0Level0", 0), 2);
+    EXPECT_EQ(cut.GetInt("Chapter0Level1", 0), 1);
+    EXPECT_FALSE(cut.HasKey("Chapter0Level2"));
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].text.find("(not valid JSON); its 2 readable entries were kept and "
+                                         "it was moved to \"" +
+                                         path.string() + ".damaged.2\""),
+              std::string::npos)
+        << log.Entries()[0].text;
+    EXPECT_EQ(Read(path.string() + ".damaged"), original);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"prefs.json", "prefs.json.damaged",
+                                                   "prefs.json.damaged.2"}));
+}
+
+TEST_F(FilePreferenceStoreTest, TemporaryFilesOfAKilledSaveAreRemovedAtTheNextStart) {
+    {
+        FilePreferenceStore store(path);
+        store.SetInt("Chapter0Level0", 3);
+        ASSERT_TRUE(store.Save());
+    }
+    // What a save killed between writing and renaming leaves, and files that are not ours.
+    for (const char* name : {"prefs.json.Ab12Cd", "prefs.json.zzzzzz", "prefs.json.Ab12C",
+                             "prefs.json.damaged", "save.json.Ab12Cd"})
+        std::ofstream(dir.Path() / name) << "{\"version\": 1, \"values\": {}}";
+    FilePreferenceStore restarted(path);
+    EXPECT_EQ(restarted.GetInt("Chapter0Level0", 0), 3);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"prefs.json", "prefs.json.Ab12C",
+                                                   "prefs.json.damaged", "save.json.Ab12Cd"}));
 }
 
 TEST_F(FilePreferenceStoreTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {

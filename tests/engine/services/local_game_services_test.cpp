@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -161,7 +163,8 @@ TEST(LocalGameServicesTest, UnlocksPersistNeverGoDownAndSurviveADamagedFile) {
         EXPECT_EQ(answers, (std::vector<bool>{true, true, true, false}));
         EXPECT_TRUE(f.h.Log().Count(
             "The achievements file \"" + (dir.Path() / "achievements.json").string() +
-            "\" is damaged and was read as empty (no \"achievements\" object)"));
+            "\" is damaged and was read as empty (no \"achievements\" object); it was moved to \"" +
+            (dir.Path() / "achievements.json.damaged").string() + "\""));
     }
     LocalFixture restarted(dir.Path());
     EXPECT_EQ(restarted.services->AchievementProgress("first"), 100.0);
@@ -242,6 +245,64 @@ TEST(LocalGameServicesTest, StatusNames) {
     EXPECT_STREQ(StatusName(SavedGameRequestStatus::InternalError), "InternalError");
     EXPECT_STREQ(StatusName(SavedGameRequestStatus::AuthenticationError), "AuthenticationError");
     EXPECT_STREQ(StatusName(SavedGameRequestStatus::BadInputError), "BadInputError");
+}
+
+TEST(LocalGameServicesTest, DamagedFilesAreMovedAsideAndReadableUnlocksAreKept) {
+    test_env::TempDirectory dir;
+    const std::string slot = R"({"version": 1, "revision": 1, "playedTime": 5, "data": "A*=="})";
+    WriteFile(dir.Path() / "saves" / "save.json", slot);
+    const std::string unlocks = R"({"version": 1, "achievements": {"village": 100.0,
+        "broken": "x", "forest": 12.5, "cut": )";
+    WriteFile(dir.Path() / "achievements.json", unlocks);
+    {
+        LocalFixture f(dir.Path());
+        EXPECT_EQ(f.services->AchievementProgress("village"), 100.0);
+        EXPECT_EQ(f.services->AchievementProgress("forest"), 12.5);  // the file was rewritten
+        EXPECT_EQ(f.services->AchievementProgress("broken"), 0.0);
+        auto [status, metadata] = f.Open("save");
+        EXPECT_TRUE(f.Read(metadata).empty());
+        const auto saves = dir.Path() / "saves";
+        EXPECT_TRUE(f.h.Log().Contains(
+            "The saved game file \"" + (saves / "save.json").string() +
+            "\" is damaged and was read as empty (bad description); it was moved to \"" +
+            (saves / "save.json.damaged").string() + "\""));
+        EXPECT_TRUE(f.h.Log().Contains("The achievements file \"" +
+                                       (dir.Path() / "achievements.json").string() +
+                                       "\" is damaged (not valid JSON, 1 bad progress); its 2 "
+                                       "readable entries were kept and it "
+                                       "was moved "
+                                       "to \"" +
+                                       (dir.Path() / "achievements.json.damaged").string() + "\""));
+    }
+    std::ifstream kept(dir.Path() / "saves" / "save.json.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), slot);
+    LocalFixture restarted(dir.Path());
+    EXPECT_EQ(restarted.services->AchievementProgress("forest"), 12.5);
+    EXPECT_TRUE(restarted.h.Log().Lines().empty());
+}
+
+TEST(LocalGameServicesTest, TemporaryFilesOfAKilledWriteAreRemovedAtTheNextStart) {
+    test_env::TempDirectory dir;
+    {
+        LocalFixture f(dir.Path());
+        auto [status, metadata] = f.Open("save");
+        ASSERT_EQ(f.Commit(metadata, {1, 2}, 10, "one"), SavedGameRequestStatus::Success);
+    }
+    for (const char* name :
+         {"saves/save.json.x7Yz01", "saves/other.json.AAAAAA", "achievements.json.q1w2e3",
+          "saves/notes.txt.AAAAAA", "saves/save.json.damaged"})
+        WriteFile(dir.Path() / name, "{");
+    LocalFixture restarted(dir.Path());
+    std::vector<std::string> left;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) {
+        if (e.is_regular_file())
+            left.push_back(std::filesystem::relative(e.path(), dir.Path()).string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"saves/notes.txt.AAAAAA", "saves/save.json",
+                                              "saves/save.json.damaged"}));
+    auto [status, metadata] = restarted.Open("save");
+    EXPECT_EQ(restarted.Read(metadata), (Bytes{1, 2}));
 }
 
 }  // namespace
