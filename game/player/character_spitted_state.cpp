@@ -1,0 +1,31 @@
+#include "game/player/character_spitted_state.hpp"
+
+#include "engine/core/engine.hpp"
+#include "game/player/fsm_character_control.hpp"
+
+namespace game {
+
+CharacterSpittedState::CharacterSpittedState(FSMCharacterControl* character)
+    : _character(character) {
+    stateID = StateID::CharacterSpit;
+}
+
+void CharacterSpittedState::DoBeforeEntering() {
+    _character->SetAnimation(0, "01_idle", true);
+}
+
+void CharacterSpittedState::Act() {
+    FSMCharacterControl& hero = *_character;
+    const float now = engine::Time::GameTime();
+    if (hero.WasAttackPressed && now - _lastHitTime > SwingInterval) {
+        _lastHitTime = now;
+        hero.SetAnimation(0, "16_hit_1", false);
+        hero.WasAttackPressed = false;
+        return;
+    }
+    if (now - _lastHitTime > SwingInterval && hero.BodyAnimationName() != "01_idle")
+        hero.SetAnimation(0, "01_idle", true);
+    hero.Move(0);
+}
+
+}  // namespace game
