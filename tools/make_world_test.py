@@ -115,13 +115,6 @@ def tile_map():
                         "height": HEIGHT, "x": 0, "y": 0, "data": data}]}
 
 
-def ground_views():
-    for i, (x0, x1, y0, y1) in enumerate(SOLID):
-        obj(f"view_{i}", "Ground view",
-            [sprite((x1 - x0, y1 - y0), "#5b4a36" if y0 == 0 else "#6b5a44")],
-            ((x0 + x1) / 2, (y0 + y1) / 2, 1))
-
-
 # ---------------------------------------------------------------------------------------------
 # Level-wide objects
 
@@ -469,7 +462,6 @@ def world_objects():
 
 
 def main():
-    ground_views()
     level_objects()
     hero()
     world_objects()

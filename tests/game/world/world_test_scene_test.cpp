@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "game/world/elevator.hpp"
 #include "game/world/switcher_kit.hpp"
 #include "game/world/winter_door_opened_by_action.hpp"
+#include "engine/render/render_module.hpp"
+#include "engine/render/texture.hpp"
 #include "tests/game/world/world_test_level.hpp"
 
 namespace {
@@ -182,6 +185,68 @@ TEST(WorldTestScene, ThreePhysicsStepsInTheZoneGiveOneOpen) {
     EXPECT_FALSE(door->IsActive);
     EXPECT_FALSE(w.Get<engine::BoxCollider2D>("door_zone")->Enabled());
     EXPECT_EQ(opens, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of the frame within a small distance of `colour`.
+int CountNear(const engine::Texture& frame, engine::Color colour, float tolerance = 0.06f) {
+    int n = 0;
+    for (int y = 0; y < frame.Height(); ++y) {
+        for (int x = 0; x < frame.Width(); ++x) {
+            const engine::Color c = frame.GetPixel(x, y);
+            if (std::fabs(c.r - colour.r) < tolerance && std::fabs(c.g - colour.g) < tolerance &&
+                std::fabs(c.b - colour.b) < tolerance)
+                ++n;
+        }
+    }
+    return n;
+}
+
+// Whether some pixel of `colour` lies in the frame's region (fractions of width and height from
+// the top left).
+bool ShownIn(const engine::Texture& frame, engine::Color colour, float x0, float x1, float y0,
+             float y1) {
+    for (int y = static_cast<int>(y0 * frame.Height()); y < y1 * frame.Height(); ++y) {
+        for (int x = static_cast<int>(x0 * frame.Width()); x < x1 * frame.Width(); ++x) {
+            const engine::Color c = frame.GetPixel(x, y);
+            if (std::fabs(c.r - colour.r) < 0.06f && std::fabs(c.g - colour.g) < 0.06f &&
+                std::fabs(c.b - colour.b) < 0.06f)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A colour of the level as the scene's light (intensity 0.8) shows it.
+engine::Color Lit(unsigned rgb) {
+    constexpr float kLight = 0.8f / 255;
+    return engine::Color(((rgb >> 16) & 0xff) * kLight, ((rgb >> 8) & 0xff) * kLight,
+                         (rgb & 0xff) * kLight, 1);
+}
+
+TEST(WorldTestScene, AFrameShowsTheHeroTheObjectsAndTheHud) {
+    WorldTestLevel w;
+    ASSERT_NE(w.hero, nullptr);
+    w.PlaceHero(11);
+    w.h.StepSeconds(1.5f);  // the camera settles on the hero
+    auto frame = engine::RenderModule::Get().RenderToTexture(960, 540);
+    ASSERT_NE(frame, nullptr);
+    frame->SavePng(::testing::TempDir() + "world_test.png");
+    const int all = frame->Width() * frame->Height();
+    // Sky above, ground below.
+    EXPECT_GT(CountNear(*frame, engine::Color(0.55f, 0.72f, 0.86f, 1)), all / 4);
+    EXPECT_GT(CountNear(*frame, engine::Color(184 / 255.0f, 64 / 255.0f, 156 / 255.0f, 1)),
+              all / 20);  // the tiles' placeholder colour
+    // The hero's body near the middle of the view (the leash lets it off centre), the box and
+    // the checkpoint's flag beside it.
+    EXPECT_TRUE(ShownIn(*frame, Lit(0x4a8fd9), 0.2f, 0.8f, 0.2f, 0.9f));
+    EXPECT_GT(CountNear(*frame, Lit(0xa0522d)), 200);
+    EXPECT_GT(CountNear(*frame, Lit(0xcc3333)), 50);
+    // The HUD's hearts at the top left.
+    EXPECT_TRUE(ShownIn(*frame, engine::Color(0.9f, 0.15f, 0.2f, 1), 0, 0.3f, 0, 0.2f));
 }
 
 }  // namespace
