@@ -9,6 +9,8 @@
 #include "engine/physics/box_collider_2d.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/particle_system.hpp"
+#include "engine/render/render_module.hpp"
+#include "engine/render/texture.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "game/ui/hud/ui_controller.hpp"
 #include "game/ui/hud/win_screen_holder.hpp"
@@ -16,8 +18,6 @@
 #include "game/world/elevator.hpp"
 #include "game/world/switcher_kit.hpp"
 #include "game/world/winter_door_opened_by_action.hpp"
-#include "engine/render/render_module.hpp"
-#include "engine/render/texture.hpp"
 #include "tests/game/world/world_test_level.hpp"
 
 namespace {
