@@ -124,7 +124,7 @@ def level_objects():
                                "backgroundColor": [0.55, 0.72, 0.86, 1]}),
         comp("Engine.MotionBlur", enabled=False),
         comp("Assets.Scripts.CameraFollowSquare",
-             {"MaxCameraSize": 8, "Zoffset": -10, "SquareBoundsSize": 2, "AtEventDelay": 0.6}),
+             {"MaxCameraSize": 6, "Zoffset": -10, "SquareBoundsSize": 2, "AtEventDelay": 0.6}),
     ], (6, 6, -10), tag="MainCamera")
     obj("light", "Directional light", [comp("Engine.Light", {"intensity": 0.8})])
     obj("map", "Tilemap", [
