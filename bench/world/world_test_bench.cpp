@@ -70,4 +70,3 @@ void BM_WorldTestFrame(benchmark::State& state) {
 BENCHMARK(BM_WorldTestFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
-

@@ -1,5 +1,6 @@
 #include "game/world/objects_activation_trigger.hpp"
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/box_collider_2d.hpp"
 

@@ -1,6 +1,7 @@
 #include "game/world/slowing_dirt_builder.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "game/player/fsm_character_control.hpp"

@@ -1,5 +1,6 @@
 #include "game/world/switcher_kit.hpp"
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "game/ui/hud/ui_controller.hpp"
 #include "game/world/camera_follow_square.hpp"

@@ -262,4 +262,34 @@ TEST(HeroContacts, APlatformTriggerCarriesTheHeroUntilAJumpOrItsLastContactEnds)
     EXPECT_EQ(w.hero->GetTransform()->Parent(), nullptr);
 }
 
+// A death while riding: the restore puts the hero back at its respawn point but leaves it the
+// platform's child; a trigger exit with the platform touching nothing, or the next jump, detaches
+// it.
+TEST(HeroContacts, ADeathWhileRidingLeavesTheHeroOnThePlatformAfterTheRestore) {
+    ContactWorld w;
+    w.Make();
+    w.MakeCamera();
+    w.MakeHud();
+    w.h.Create("SaveLoad")->AddComponent<game::SaveLoadMenu>();
+    w.h.StepPhysics(2);
+    engine::GameObject* platform = w.Trigger("Platform", "Elevator", {4, 0.5f}, {3, 1});
+    platform->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    platform->AddComponent<game::SplineWalker>()->IsActive = false;
+    w.hero->GetTransform()->SetPosition({4, 0.9f, 0});
+    w.h.StepPhysics(1);
+    ASSERT_EQ(w.hero->GetTransform()->Parent(), platform->GetTransform());
+    w.hero->ApplyDamage(1, false);
+    ASSERT_EQ(w.Track(0), "23_death");
+    w.h.StepSeconds(1);
+    EXPECT_EQ(w.hero->CurrentStateID(), StateID::CharacterIdle);
+    EXPECT_NEAR(w.Position().x, 0, 1e-3);
+    EXPECT_EQ(w.hero->GetTransform()->Parent(), platform->GetTransform());
+    // The platform still touches the ground, so its trigger exit keeps the hero; a jump frees it.
+    w.h.StepPhysics(2);
+    EXPECT_EQ(w.hero->GetTransform()->Parent(), platform->GetTransform());
+    w.Press("Jump");
+    EXPECT_EQ(w.hero->GetTransform()->Parent(), nullptr);
+    EXPECT_EQ(w.hero->Platform.Get(), nullptr);
+}
+
 }  // namespace

@@ -8,15 +8,21 @@
 #include "engine/core/layers.hpp"
 #include "engine/input/scripted_input.hpp"
 #include "engine/physics/box_collider_2d.hpp"
+#include "engine/physics/character_controller_2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/testing/harness.hpp"
+#include "game/player/fsm_character_control.hpp"
 #include "game/ui/hud/ui_controller.hpp"
+#include "game/world/box_holder.hpp"
 #include "game/world/click_listener.hpp"
 #include "game/world/door_opened_by_action.hpp"
 #include "game/world/elevator.hpp"
+#include "game/world/liana.hpp"
+#include "game/world/mushroom.hpp"
 #include "game/world/objects_activation_trigger.hpp"
+#include "game/world/slowing_dirt_builder.hpp"
 #include "game/world/small_scene_components.hpp"
 #include "game/world/switcher.hpp"
 #include "game/world/winter_door_opened_by_action.hpp"
@@ -244,6 +250,55 @@ TEST_F(Objects, TheSmallComponentsTrembleFlickerFollowAndBurst) {
     enable->ParticleEnable({5, 4, 0});
     EXPECT_TRUE(particles->IsPlaying());
     EXPECT_FLOAT_EQ(burst->GetTransform()->Position().x, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Level objects whose scene links are missing say so once per use and skip that step.
+TEST_F(Objects, MissingLinksAreLoggedAndSkipped) {
+    engine::GameObject* heroObject = h.Create("Hero");
+    heroObject->SetTag("Player");
+    heroObject->AddComponent<engine::CharacterController2D>();
+    auto* hero = heroObject->AddComponent<game::FSMCharacterControl>();
+    h.Step(2);
+    h.Log().Clear();
+
+    // A mushroom trigger without its mushroom.
+    engine::GameObject* launch = h.Create("Launch");
+    launch->AddComponent<engine::BoxCollider2D>()->SetIsTrigger(true);
+    auto* trigger = launch->AddComponent<game::MushroomCollider>();
+    trigger->OnTriggerEnter2D(heroObject->GetComponent<engine::BoxCollider2D>());
+    EXPECT_TRUE(h.Log().Contains("MushroomCollider: Launch has no mushroom to launch from"));
+
+    // Slowing dirt without its footprint template.
+    auto* dirt = h.Create("Dirt")->AddComponent<game::SlowingDirtBuilder>();
+    dirt->SetDirtTo(heroObject->GetTransform(), heroObject->GetTransform());
+    EXPECT_TRUE(h.Log().Contains("SlowingDirtBuilder: Dirt has no footprint template"));
+    EXPECT_EQ(dirt->Deformers.Count(), 0);
+
+    // A box without its hard collider.
+    engine::GameObject* boxObject = h.Create("Box");
+    auto* box = boxObject->AddComponent<game::BoxHolder>();
+    engine::GameObject* body = h.Create("Body trigger");
+    body->SetTag("GameController");
+    box->OnTriggerEnter2D(body->AddComponent<engine::BoxCollider2D>());
+    EXPECT_TRUE(h.Log().Contains("BoxHolder: Box has no hard collider"));
+    EXPECT_EQ(hero->BoxToMove.Get(), nullptr);
+
+    // A liana without its collider.
+    auto* liana = h.Create("Liana")->AddComponent<game::LianaWinter>();
+    h.Step();
+    EXPECT_TRUE(h.Log().Contains("Liana: Liana has no box collider; the hero cannot hold it"));
+    liana->Active();
+    EXPECT_EQ(hero->LianaToHandle.Get(), nullptr);
+
+    // The hero without a dust template: said once.
+    hero->AddFx("Run", 0);
+    hero->AddFx("Ground", 0);
+    EXPECT_EQ(h.Log().Count("FSMCharacterControl: Hero has no dust template; no dust shows"), 1);
+    EXPECT_TRUE(std::isfinite(heroObject->GetTransform()->Position().x));
 }
 
 }  // namespace
