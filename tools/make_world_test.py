@@ -241,7 +241,6 @@ def hero():
             "SwordActivateEvent": "sword_on", "SwordDeactivateEvent": "sword_off",
             "DirtStretchEventName": "dirt_stretch",
             "PlatformsToClingMask": ["Map"], "OnIceActivatedCoeffitient": 1.2}),
-        identified("Hero"),
     ], (4, GROUND + 0.9, 0), tag="Player")
     obj("sword", "SwordColliders", [
         kinematic(), comp("Engine.BoxCollider2D", {"size": [1.0, 1.2], "offset": [0.8, 0.1],

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -166,6 +167,25 @@ TEST(LevelObjectStates, ABoxIsPushedAndPulledAndLetGoAfterHalfASecondWithoutInpu
     const float restX = box->GetTransform()->Position().x;
     w.hero->OnBoxedMoveDelegate.Raise(0.5f);
     EXPECT_FLOAT_EQ(box->GetTransform()->Position().x, restX);
+}
+
+TEST(LevelObjectStates, ABoxPushedIntoAResetZoneGoesBackToWhereItStarted) {
+    LevelWorld w;
+    w.MakeWalker();
+    game::BoxHolder* box = w.Box(2);
+    w.Trigger("Reset", "BoxReset", {5.5f, 0.5f}, {1, 1});
+    w.h.Step(5);
+    w.HoldRight();
+    ASSERT_TRUE(w.Until(StateID::CharacterBoxHandle, 60));
+    bool reset = false;
+    float furthest = 0;
+    for (int i = 0; i < 90 && !reset; ++i) {
+        w.h.Step();
+        const float x = box->GetTransform()->Position().x;
+        furthest = std::max(furthest, x);
+        reset = furthest > 4 && x < 2.5f;  // back at the start (and pushed on from there)
+    }
+    EXPECT_TRUE(reset);
 }
 
 TEST(LevelObjectStates, AHeroOnTopOfABoxNeverTakesIt) {
