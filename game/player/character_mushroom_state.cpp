@@ -31,17 +31,25 @@ CharacterMushroomState::CharacterMushroomState(FSMCharacterControl* character)
 
 void CharacterMushroomState::DoBeforeEntering() {
     FSMCharacterControl& hero = *_character;
-    if (const Mushroom* mushroom = hero.MushroomToHandle.Get()) {
-        const float v =
-            std::sqrt(hero.JumpHeight * (-2 * hero.Gravity) *
-                      engine::Mathf::Lerp(WeakestLaunch, StrongestLaunch, mushroom->Strength));
+    const Mushroom* mushroom = hero.MushroomToHandle.Get();
+    const float square =
+        mushroom != nullptr
+            ? hero.JumpHeight * (-2 * hero.Gravity) *
+                  engine::Mathf::Lerp(WeakestLaunch, StrongestLaunch, mushroom->Strength)
+            : 0;
+    if (mushroom == nullptr) {
+        engine::Log::Error("CharacterMushroomState: the hero holds no mushroom; no launch");
+    } else if (!(square >= 0) || !std::isfinite(square)) {
+        engine::Log::Error(
+            "CharacterMushroomState: Gravity and JumpHeight give no launch speed; the hero keeps "
+            "its speed");
+    } else {
+        const float v = std::sqrt(square);
         const float theta = mushroom->GetTransform()->EulerAngles().z * engine::kDeg2Rad;
         const float sideways = v * std::sin(theta);
         if (sideways < -kSidewaysSpeed || sideways > kSidewaysSpeed)
             hero.InAirDamping = hero.MushroomInAirDamping;
         hero.Velocity = engine::Vector3(-sideways, std::fabs(v * std::cos(theta)), 0);
-    } else {
-        engine::Log::Error("CharacterMushroomState: the hero holds no mushroom; no launch");
     }
     hero.NotGroundedTime = 0;
     _timeMushroom = 0;

@@ -323,6 +323,20 @@ TEST(LevelObjectStates, AMushroomLaunchesByItsStrengthAndTurnAndLandsAfterHalfAS
     }
 }
 
+TEST(LevelObjectStates, ATuningWithoutALaunchSpeedKeepsTheSpeedAndSaysSo) {
+    LevelWorld w;
+    w.MakeWalker();
+    w.hero->Gravity = 25;  // upwards: no real launch speed
+    w.hero->MushroomToHandle = w.MakeMushroom(3, 0.5f);
+    w.hero->Velocity = {1, 2, 0};
+    w.hero->SetTransition(Transition::CharacterMushroom);
+    ASSERT_EQ(w.hero->CurrentStateID(), StateID::CharacterMushroom);
+    EXPECT_FLOAT_EQ(w.hero->Velocity.y, 2);
+    EXPECT_TRUE(
+        w.h.Log().Contains("CharacterMushroomState: Gravity and JumpHeight give no "
+                           "launch speed; the hero keeps its speed"));
+}
+
 TEST(LevelObjectStates, AJumpAfterAMushroomLaunchIsItsDoubleJump) {
     LevelWorld w;
     w.MakeWalker();
