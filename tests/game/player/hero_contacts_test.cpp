@@ -219,6 +219,29 @@ TEST(HeroContacts, BeansCheckpointsAndStrayLevelObjectsByTag) {
               "object");
 }
 
+TEST(HeroContacts, ASoulTouchedTwiceCountsOnce) {
+    ContactWorld w;
+    w.Make();
+    engine::GameObject* soulObject = w.Trigger("Soul", "Soul", {3, 0.9f});
+    auto* soul = soulObject->AddComponent<game::CoinSoul>();
+    soul->BlockFlying = true;
+    w.h.Step();
+    for (int pass = 0; pass < 2; ++pass) {
+        w.hero->GetTransform()->SetPosition({3, 0.9f, 0});
+        w.h.StepPhysics(1);
+        w.hero->GetTransform()->SetPosition({-3, 0.9f, 0});
+        w.h.StepPhysics(1);
+        soulObject->GetComponent<engine::BoxCollider2D>()->SetEnabled(true);
+    }
+    EXPECT_TRUE(soul->WasCollected);
+    EXPECT_EQ(w.Count("Soul_"), 1);
+    for (const std::string& s : w.sounds) {
+        if (s.rfind("Soul_", 0) == 0) {
+            EXPECT_EQ(s, "Soul_|range|1|7");
+        }
+    }
+}
+
 TEST(HeroContacts, LeavingOneOfTwoDarkZonesKeepsTheLightDarkLeavingBothFadesItBack) {
     ContactWorld w;
     w.Make();

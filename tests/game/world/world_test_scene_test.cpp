@@ -11,6 +11,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/skeleton/skeleton_animation.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "game/ui/hud/ui_controller.hpp"
 #include "game/ui/hud/win_screen_holder.hpp"
@@ -159,6 +160,11 @@ TEST(WorldTestScene, EachLeverSwitchesItsDoorOrElevatorOnce) {
         EXPECT_EQ(game::UIController::Instance->ActionObject.Get(), nullptr);
     }
     EXPECT_EQ(opens, 1);
+    // The skeletal levers show their new state; the winter lever rests after its activation.
+    EXPECT_EQ(w.Get<engine::SkeletonAnimation>("Lever skeleton")->AnimationName(), "Off");
+    auto* winter = w.Find("SwitcherWinter")->GetTransform()->GetChild(0);
+    EXPECT_EQ(winter->GetGameObject()->GetComponent<engine::SkeletonAnimation>()->AnimationName(),
+              "active_idle");
     // The doors are open (their objects switched off after two seconds), the elevators run.
     for (const char* door : {"door_plain", "door_winter", "door_dark_wood"})
         EXPECT_EQ(w.Find(door), nullptr) << door;
