@@ -46,13 +46,7 @@ void CharacterIceState::DoBeforeEntering() {
 
 void CharacterIceState::Reason() {
     FSMCharacterControl& hero = *_character;
-    const float now = engine::Time::GameTime();
-    if (hero.WasAttackPressed && now - _lastHitTime > SwingInterval) {
-        _lastHitTime = now;
-        hero.SetAnimation(0, "16_hit_1", false);
-        hero.WasAttackPressed = false;
-        return;
-    }
+    if (hero_input::SwingInPlace(hero, _lastHitTime, SwingInterval)) return;
     if (hero.WasJumpPressed) {
         hero.SetTransition(Transition::CharacterJumpIce);
         hero.WasJumpPressed = false;

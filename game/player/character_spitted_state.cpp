@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "game/player/fsm_character_control.hpp"
+#include "game/player/hero_input.hpp"
 
 namespace game {
 
@@ -16,13 +17,8 @@ void CharacterSpittedState::DoBeforeEntering() {
 
 void CharacterSpittedState::Act() {
     FSMCharacterControl& hero = *_character;
+    if (hero_input::SwingInPlace(hero, _lastHitTime, SwingInterval)) return;
     const float now = engine::Time::GameTime();
-    if (hero.WasAttackPressed && now - _lastHitTime > SwingInterval) {
-        _lastHitTime = now;
-        hero.SetAnimation(0, "16_hit_1", false);
-        hero.WasAttackPressed = false;
-        return;
-    }
     if (now - _lastHitTime > SwingInterval && hero.BodyAnimationName() != "01_idle")
         hero.SetAnimation(0, "01_idle", true);
     hero.Move(0);

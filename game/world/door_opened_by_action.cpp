@@ -20,15 +20,6 @@ void DoorOpenedByAction::Reflect(engine::ClassBuilder<DoorOpenedByAction>& c) {
         .Method("ActivateWithReverseAnimation", &S::ActivateWithReverseAnimation);
 }
 
-namespace {
-
-void ResetToSetupPose(engine::SkeletonAnimation& skeleton) {
-    if (engine::AnimationState* state = skeleton.State()) state->ClearTracks();
-    if (engine::Skeleton* bones = skeleton.GetSkeleton()) bones->SetToSetupPose();
-}
-
-}  // namespace
-
 void DoorOpenedByAction::Start() {
     Transform = GetTransform();
 }
@@ -39,7 +30,7 @@ void DoorOpenedByAction::Close(bool reverse) {
         if (reverse) {
             skeleton->SetTimeScale(-1);
         } else {
-            ResetToSetupPose(*skeleton);
+            door_kit::ResetToSetupPose(*skeleton);
         }
     } else {
         door_kit::SetSpriteShown(*this, true);
@@ -69,23 +60,11 @@ void DoorOpenedByAction::Inactive() {
 }
 
 void DoorOpenedByAction::Switch(bool active) {
-    if (IsActive == active) return;
-    IsActive = active;
-    if (active) {
-        Active();
-    } else {
-        Inactive();
-    }
+    door_kit::Switch(*this, active);
 }
 
 void DoorOpenedByAction::CheckpointActivation() {
-    if (!IsActive) return;
-    if (engine::SkeletonAnimation* skeleton = AnimationSystem.Get()) {
-        ResetToSetupPose(*skeleton);
-    } else {
-        door_kit::SetSpriteShown(*this, true);
-    }
-    door_kit::SetBlocking(*this, true);
+    door_kit::Restore(*this);
 }
 
 }  // namespace game

@@ -65,23 +65,11 @@ void WinterDoorOpenedByAction::Inactive() {
 }
 
 void WinterDoorOpenedByAction::Switch(bool active) {
-    if (IsActive == active) return;
-    IsActive = active;
-    if (active) {
-        Active();
-    } else {
-        Inactive();
-    }
+    door_kit::Switch(*this, active);
 }
 
 void WinterDoorOpenedByAction::CheckpointActivation() {
-    if (!IsActive) return;
-    if (engine::SkeletonAnimation* skeleton = AnimationSystem.Get()) {
-        if (engine::Skeleton* bones = skeleton->GetSkeleton()) bones->SetToSetupPose();
-    } else {
-        door_kit::SetSpriteShown(*this, true);
-    }
-    door_kit::SetBlocking(*this, true);
+    door_kit::Restore(*this);
 }
 
 }  // namespace game
