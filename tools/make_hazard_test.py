@@ -18,7 +18,7 @@ import pathlib
 root = str(pathlib.Path(__file__).resolve().parent.parent / "assets") + "/"
 hero = json.load(open(root + 'scenes/HeroTest.scene'))
 keep = ['light', 'hero', 'sword', 'body_trigger', 'skeleton', 'left_leg', 'left_foot', 'right_leg',
-        'right_foot', 'body_bone', 'shoot_arm', 'gun_barrel', 'bullet', 'bullet_hit']
+        'right_foot', 'body_bone', 'shoot_arm', 'gun_barrel', 'bullet', 'bullet_hit', 'dust']
 objs = [o for o in hero['objects'] if o['id'] in keep]
 for o in objs:
     if o['id'] == 'hero':

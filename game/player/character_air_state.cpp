@@ -84,7 +84,7 @@ void CharacterAirState::AttackOrJumpAgain() {
         hero.LastNotGroundedTime = now;
         // The falling acceleration starts over.
         hero.NotGroundedTime = 0;
-        // The second jump's dust (AddFx("Second_Jump", 0)) comes with the level effects.
+        hero.AddFx("Second_Jump", 0);
         hero.SetAnimation(0, "07_double_jump", false);
         hero.SoundEvent().Invoke("Jump_double", false, 0, 0);
         GiveTakeOffSpeed();

@@ -48,11 +48,11 @@ void CharacterIdleState::Act() {
 
 void CharacterIdleState::DoBeforeEntering() {
     FSMCharacterControl& hero = *_character;
-    // The footstep sound of the ground under the hero (StepHandle) comes with the level contacts.
+    hero.StepHandle();
     const StateID previous = hero.Fsm->LastStateId();
     if (previous == StateID::CharacterJump || previous == StateID::CharacterMushroom) {
         hero.SoundEvent().Invoke("Landing", false, 0, 0);
-        // The landing dust (AddFx("Ground", 0)) comes with the level effects.
+        hero.AddFx("Ground", 0);
     }
 
     engine::CharacterController2D* controller = hero.Controller.Get();

@@ -71,7 +71,7 @@ void CharacterRunningState::DoBeforeEntering() {
                                                    : "02_run";
     hero.SetAnimation(0, animation, true);
     hero.SoundEvent().Invoke("Run_start", false, 0, 0);
-    // The run dust (AddFx("Run", 0)) comes with the level effects.
+    hero.AddFx("Run", 0);
 }
 
 void CharacterRunningState::DoBeforeLeaving() {}

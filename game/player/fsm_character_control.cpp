@@ -15,26 +15,35 @@
 #include "engine/skeleton/skeleton_event.hpp"
 #include "engine/skeleton/track_entry.hpp"
 #include "game/foundation/utils.hpp"
+#include "game/player/character_box_handling_state.hpp"
 #include "game/player/character_climbing_state.hpp"
 #include "game/player/character_damaged_state.hpp"
 #include "game/player/character_fighting_state.hpp"
+#include "game/player/character_ice_state.hpp"
 #include "game/player/character_idle_state.hpp"
 #include "game/player/character_jumping_ice_state.hpp"
 #include "game/player/character_jumping_state.hpp"
+#include "game/player/character_liana_state.hpp"
+#include "game/player/character_mushroom_state.hpp"
 #include "game/player/character_running_state.hpp"
 #include "game/player/character_shooting_state.hpp"
+#include "game/player/character_slowing_dirt_state.hpp"
+#include "game/player/character_spitted_state.hpp"
 #include "game/player/player_shell.hpp"
 #include "game/player/sword_controller.hpp"
 #include "game/ui/hud/ui_controller.hpp"
+#include "game/world/box_holder.hpp"
+#include "game/world/liana.hpp"
+#include "game/world/mushroom.hpp"
+#include "game/world/slowing_dirt_builder.hpp"
+#include "game/world/spline_walker.hpp"
 
 namespace game {
 
 ENGINE_REGISTER(FSMCharacterControl, "Assets.Scripts.CharacterControlling.FSMCharacterControl",
                 engine::kScriptComponentClassName);
 
-// The links to classes that are not built yet (BoxToMove, LianaToHandle, Platform,
-// MushroomToHandle, DirtBuilder) are registered together with those classes. FightState, like Fsm,
-// is the state machine's own and not registered.
+// FightState, like Fsm, is the state machine's own and not registered.
 void FSMCharacterControl::Reflect(engine::ClassBuilder<FSMCharacterControl>& c) {
     using S = FSMCharacterControl;
     c.Field("Transform", &S::Transform)
@@ -73,6 +82,7 @@ void FSMCharacterControl::Reflect(engine::ClassBuilder<FSMCharacterControl>& c) 
         .Field("NotGroundedTime", &S::NotGroundedTime)
         .Field("StartPosition", &S::StartPosition)
         .Field("Beans", &S::Beans)
+        .Field("BoxToMove", &S::BoxToMove)
         .Field("Directional", &S::Directional)
         .Field("TilesMaterial", &S::TilesMaterial)
         .Field("FxAnimTemplate", &S::FxAnimTemplate)
@@ -91,9 +101,13 @@ void FSMCharacterControl::Reflect(engine::ClassBuilder<FSMCharacterControl>& c) 
         .Field("_originalMaterial", &S::_originalMaterial)
         .Field("PlatformsMaterial", &S::PlatformsMaterial)
         .Field("AdditionalObjectsMaterial", &S::AdditionalObjectsMaterial)
+        .Field("LianaToHandle", &S::LianaToHandle)
+        .Field("Platform", &S::Platform)
         .Field("LastNotGroundedTime", &S::LastNotGroundedTime)
         .Field("LastStateId", &S::LastStateId)
+        .Field("MushroomToHandle", &S::MushroomToHandle)
         .Field("PlatformsToClingMask", &S::PlatformsToClingMask)
+        .Field("DirtBuilder", &S::DirtBuilder)
         .Field("CanMoveRight", &S::CanMoveRight)
         .Field("CanMoveLeft", &S::CanMoveLeft)
         .Field("ChasingPlayerNpcs", &S::ChasingPlayerNpcs)
@@ -121,7 +135,9 @@ void FSMCharacterControl::Reflect(engine::ClassBuilder<FSMCharacterControl>& c) 
         .Method("RegisterJumpButton", &S::RegisterJumpButton)
         .Method("RegisterFightButton", &S::RegisterFightButton)
         .Method("RegisterShootButton", &S::RegisterShootButton);
-    c.SequenceMethod("IceInertiaSpeedAdjuster", &S::IceInertiaSpeedAdjuster);
+    c.SequenceMethod("IceInertiaSpeedAdjuster", &S::IceInertiaSpeedAdjuster)
+        .SequenceMethod("MakeDark", &S::MakeDark)
+        .SequenceMethod("MakeLight", &S::MakeLight);
 }
 
 engine::Handle<FSMCharacterControl> FSMCharacterControl::Instance;
@@ -164,7 +180,12 @@ void FSMCharacterControl::Awake() {
     if (!Controller)
         engine::Log::Error("FSMCharacterControl: " + Name() +
                            " has no character controller; it will not move");
-    // The controller's collision and trigger callbacks come with the hero's level contacts.
+    if (engine::CharacterController2D* controller = Controller.Get()) {
+        controller->onControllerCollidedEvent.Add(this, &FSMCharacterControl::OnControllerCollided);
+        controller->onTriggerEnterEvent.Add(this, &FSMCharacterControl::OnTriggerEnterEvent);
+        controller->onTriggerExitEvent.Add(this, &FSMCharacterControl::OnTriggerExitEvent);
+        controller->onTriggerStayEvent.Add(this, &FSMCharacterControl::OnTriggerStayEvent);
+    }
     if (engine::GameObject* light = engine::GameObject::Find("Directional light"))
         Directional = light->GetComponent<engine::Light>();
     if (!Directional) engine::Log::Error("FSMCharacterControl: there is no \"Directional light\"");
@@ -223,21 +244,6 @@ void FSMCharacterControl::MakeFSM() {
                          {T::CharacterSpit, I::CharacterSpit}})
         jump->AddTransition(t, id);
 
-    auto climb = std::make_shared<CharacterClimbingState>(this);
-    climb->AddTransition(T::CharacterIdle, I::CharacterIdle);
-    climb->AddTransition(T::CharacterDmgd, I::CharacterDmgd);
-
-    auto jumpIce = std::make_shared<CharacterJumpingIceState>(this);
-    for (auto [t, id] : {std::pair{T::CharacterIdle, I::CharacterIdle},
-                         {T::CharacterDmgd, I::CharacterDmgd},
-                         {T::CharacterClimb, I::CharacterClimb},
-                         {T::CharacterLiana, I::CharacterLiana},
-                         {T::CharacterMushroom, I::CharacterMushroom},
-                         {T::CharacterShoot, I::CharacterShoot},
-                         {T::CharacterIce, I::CharacterIce},
-                         {T::CharacterJump, I::CharacterJump}})
-        jumpIce->AddTransition(t, id);
-
     auto damaged = std::make_shared<CharacterDamagedState>(this);
     damaged->AddTransition(T::CharacterIdle, I::CharacterIdle);
 
@@ -253,18 +259,71 @@ void FSMCharacterControl::MakeFSM() {
     shoot->AddTransition(T::CharacterIdle, I::CharacterIdle);
     shoot->AddTransition(T::CharacterJump, I::CharacterJump);
 
-    // The other six states (box handling, liana, mushroom, slowing dirt, ice, spit) join here, each
-    // with its row, as their classes come. Until then a transition to one of them moves only the
-    // machine's identifiers (the current state object stays).
+    auto climb = std::make_shared<CharacterClimbingState>(this);
+    climb->AddTransition(T::CharacterIdle, I::CharacterIdle);
+    climb->AddTransition(T::CharacterDmgd, I::CharacterDmgd);
+
+    auto box = std::make_shared<CharacterBoxHandlingState>(this);
+    for (auto [t, id] : {std::pair{T::CharacterIdle, I::CharacterIdle},
+                         {T::CharacterJump, I::CharacterJump},
+                         {T::CharacterDmgd, I::CharacterDmgd}})
+        box->AddTransition(t, id);
+
+    auto liana = std::make_shared<CharacterLianaState>(this);
+    for (auto [t, id] : {std::pair{T::CharacterIdle, I::CharacterIdle},
+                         {T::CharacterJump, I::CharacterJump},
+                         {T::CharacterClimb, I::CharacterClimb},
+                         {T::CharacterDmgd, I::CharacterDmgd}})
+        liana->AddTransition(t, id);
+
+    auto mushroom = std::make_shared<CharacterMushroomState>(this);
+    for (auto [t, id] : {std::pair{T::CharacterJump, I::CharacterJump},
+                         {T::CharacterIdle, I::CharacterIdle},
+                         {T::CharacterDmgd, I::CharacterDmgd},
+                         {T::CharacterMushroom, I::CharacterMushroom},
+                         {T::CharacterLiana, I::CharacterLiana},
+                         {T::CharacterClimb, I::CharacterClimb},
+                         {T::CharacterShoot, I::CharacterShoot}})
+        mushroom->AddTransition(t, id);
+
+    auto dirt = std::make_shared<CharacterSlowingDirtState>(this);
+    for (auto [t, id] : {std::pair{T::CharacterIdle, I::CharacterIdle},
+                         {T::CharacterRun, I::CharacterRun},
+                         {T::CharacterJump, I::CharacterJump},
+                         {T::CharacterDmgd, I::CharacterDmgd},
+                         {T::CharacterFight, I::CharacterFight},
+                         {T::CharacterShoot, I::CharacterShoot},
+                         {T::CharacterBoxHandle, I::CharacterBoxHandle}})
+        dirt->AddTransition(t, id);
+
+    auto ice = std::make_shared<CharacterIceState>(this);
+    for (auto [t, id] : {std::pair{T::CharacterIdle, I::CharacterIdle},
+                         {T::CharacterJumpIce, I::CharacterJumpIce},
+                         {T::CharacterShoot, I::CharacterShoot},
+                         {T::CharacterFight, I::CharacterFight},
+                         {T::CharacterDmgd, I::CharacterDmgd}})
+        ice->AddTransition(t, id);
+
+    auto spit = std::make_shared<CharacterSpittedState>(this);
+    spit->AddTransition(T::CharacterIdle, I::CharacterIdle);
+    spit->AddTransition(T::CharacterDmgd, I::CharacterDmgd);
+
+    auto jumpIce = std::make_shared<CharacterJumpingIceState>(this);
+    for (auto [t, id] : {std::pair{T::CharacterIdle, I::CharacterIdle},
+                         {T::CharacterDmgd, I::CharacterDmgd},
+                         {T::CharacterClimb, I::CharacterClimb},
+                         {T::CharacterLiana, I::CharacterLiana},
+                         {T::CharacterMushroom, I::CharacterMushroom},
+                         {T::CharacterShoot, I::CharacterShoot},
+                         {T::CharacterIce, I::CharacterIce},
+                         {T::CharacterJump, I::CharacterJump}})
+        jumpIce->AddTransition(t, id);
+
     Fsm = std::make_unique<FSMSystem>();
-    Fsm->AddState(idle);
-    Fsm->AddState(run);
-    Fsm->AddState(jump);
-    Fsm->AddState(damaged);
-    Fsm->AddState(fight);
-    Fsm->AddState(shoot);
-    Fsm->AddState(climb);
-    Fsm->AddState(jumpIce);
+    for (const std::shared_ptr<FSMState>& state : std::initializer_list<std::shared_ptr<FSMState>>{
+             idle, run, jump, damaged, fight, shoot, climb, box, liana, mushroom, dirt, ice, spit,
+             jumpIce})
+        Fsm->AddState(state);
 }
 
 void FSMCharacterControl::Start() {
@@ -566,7 +625,8 @@ void FSMCharacterControl::HandleAnimationInterrupt(engine::TrackEntry* entry) {
 
 void FSMCharacterControl::HandleEvent(engine::TrackEntry*, const engine::SkeletonEvent& e) {
     const std::string& name = e.Name();
-    // The footstep sound (StepEventName) comes with the level contacts; the tests below still run.
+    // A footstep event may carry another meaning too: the tests below still run.
+    if (name == StepEventName) StepHandle();
     if (name == SwordActivateEvent) {
         SetSwordActive(true);
     } else if (name == SwordDeactivateEvent) {
@@ -574,8 +634,9 @@ void FSMCharacterControl::HandleEvent(engine::TrackEntry*, const engine::Skeleto
     } else if (name == ShootEventName) {
         SoundEvent().Invoke("Shot", false, 0, 0);
         FireShell();
+    } else if (name == DirtStretchEventName) {
+        StretchDirt();
     }
-    // DirtStretchEventName lays a footprint in the slowing dirt: comes with the dirt.
 }
 
 void FSMCharacterControl::FireShell() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/animator.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/containers.hpp"
 #include "engine/core/event.hpp"
@@ -172,6 +173,20 @@ class FSMCharacterControl : public engine::ScriptComponent, public SnapshotHero 
     // a shot as a running shot on track 2. Dropped while one runs or within ShootDelay.
     void RegisterShootButton();
 
+    // The footstep sound for the ground under the hero and the chapter; nothing in the air.
+    void StepHandle();
+    // A dust effect below the feet: "Ground" (landing, fitted to the slope after the frame),
+    // "Run" and "Second_Jump"; gone after FxLifetime seconds.
+    void AddFx(const std::string& animation, int id);
+    // Fade the "Directional light" down to DarkIntensity or up to LightIntensity at one unit per
+    // second; each stops the other when it starts. Started by name.
+    engine::Sequence MakeDark();
+    engine::Sequence MakeLight();
+    // Plays `anim` (followed by `id` unless 0) on the effect after the end of the frame; with
+    // `rotation` the effect first faces the input and lies along the ground's slope.
+    engine::Sequence StartFxInTime(engine::Handle<engine::Animator> animator, std::string anim,
+                                   int id, bool rotation);
+
     // The one-shot and loop sound events, bound to the hero's own object on every read.
     SoundAdditionalEvent& SoundEvent();
     SoundLoopAdditionalEvent& SoundLoopEvent();
@@ -207,7 +222,24 @@ class FSMCharacterControl : public engine::ScriptComponent, public SnapshotHero 
     // The name of the animation on track 0, empty without one.
     std::string BodyAnimationName() const;
 
+    static constexpr float DarkIntensity = 0.4f;
+    static constexpr float LightIntensity = 0.8f;
+    // Below this light the dust is tinted.
+    static constexpr float DimLightBelow = 0.75f;
+    static constexpr float FxLifetime = 4;
+
   private:
+    // The level contacts of the controller: collision, trigger enter, stay and exit.
+    void OnControllerCollided(const engine::RaycastHit2D& hit);
+    void OnTriggerEnterEvent(engine::Collider2D* other);
+    void OnTriggerStayEvent(engine::Collider2D* other);
+    void OnTriggerExitEvent(engine::Collider2D* other);
+    void TouchCheckpoint(engine::Collider2D* other);
+    void CollectSoul(engine::Collider2D* other);
+    void AttachToPlatform(engine::Collider2D* other);
+    void PressInteractable(engine::Collider2D* other, bool inside);
+    // The dirt footstep event: a footprint between the feet of the leg that is further ahead.
+    void StretchDirt();
     // The track a running shot plays on, over the body's animation on track 0.
     static constexpr int kShotTrack = 2;
     void MakeFSM();
@@ -233,6 +265,7 @@ class FSMCharacterControl : public engine::ScriptComponent, public SnapshotHero 
     bool _shooting = false;
     float _damageBlinkDamp = 0;
     bool _noControllerLogged = false;
+    bool _noFxLogged = false;
 };
 
 template <class F>

@@ -8,8 +8,8 @@
 #include "engine/core/mathf.hpp"
 #include "engine/core/random.hpp"
 #include "game/player/fsm_character_control.hpp"
-#include "game/world/i_switcher_base.hpp"
 #include "game/world/screen_aspect.hpp"
+#include "game/world/i_switcher_base.hpp"
 
 namespace game {
 

@@ -315,6 +315,7 @@ TEST_F(HeroControllerTest, TheIceSpeedKeeperHoldsTheSpeedUntilGroundedOutsideIce
     Ground(-50, 50, 0);
     MakeHero({0, 0, 0});
     hero->Velocity = {-12, 0, 0};
+    hero->OnIceActivatedCoeffitient = 1;
     hero->SetTransition(Transition::CharacterIce);
     hero->StartSequence("IceInertiaSpeedAdjuster", hero->IceInertiaSpeedAdjuster());
     EXPECT_FLOAT_EQ(hero->RunSpeed, 12);

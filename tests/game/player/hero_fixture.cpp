@@ -38,7 +38,7 @@ const char* kSkeleton = R"({
     {"name": "r_foot", "bones": ["r_foot"], "target": "r_foot_target", "mix": 1}
   ],
   "skins": {"default": {"body": {"body": {"width": 0.5, "height": 0.8, "x": 0.35}}}},
-  "events": {"step": {}, "shoot": {}, "sword_on": {}, "nothing": {}},
+  "events": {"step": {}, "shoot": {}, "sword_on": {}, "nothing": {}, "dirt": {}},
   "animations": {
     "01_idle": {"duration": 1, "bones": {"hip": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.5, "x": 0, "y": -0.03}]}}},
     "02_run": {"duration": 0.6, "events": [{"time": 0.15, "name": "step"}, {"time": 0.45, "name": "step"}]},
@@ -49,6 +49,12 @@ const char* kSkeleton = R"({
     "07_double_jump": {"duration": 0.3},
     "08_edge_climbing": {"duration": 0.2, "bones": {"hip": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.2, "x": 1, "y": 1.5}]}}},
     "09_edge_standing": {"duration": 1},
+    "10_dirt_walking": {"duration": 0.4, "events": [{"time": 0.1, "name": "step"}, {"time": 0.2, "name": "dirt"}]},
+    "12_liana_idle": {"duration": 1},
+    "13_liana_moving_up": {"duration": 0.5},
+    "13_liana_moving_down": {"duration": 0.5},
+    "14_box_push": {"duration": 0.6},
+    "15_box_pull": {"duration": 0.6},
     "20_jump_hit": {"duration": 0.2},
     "22_shot_running_hand_only": {"duration": 0.3, "bones": {"arm_shoot": {"rotate": [{"time": 0, "angle": 0}]}}},
     "e_shoot": {"duration": 0.1, "events": [{"time": 0.01, "name": "shoot"}]},

@@ -46,27 +46,9 @@ engine::GameObject* Block(HeroWorld& w, float x0, float x1, float y0, float y1,
     return go;
 }
 
-// Stands in for the ice state, which only the ice takes the hero to, so that the ice jump can be
-// reached: like the ice state it takes the jump press to the ice jump. Once the ice state is
-// built the machine keeps that one instead.
-class IceStandIn : public game::FSMState {
-  public:
-    explicit IceStandIn(game::FSMCharacterControl* hero) : _hero(hero) {
-        stateID = StateID::CharacterIce;
-        AddTransition(Transition::CharacterJumpIce, StateID::CharacterJumpIce);
-        AddTransition(Transition::CharacterIdle, StateID::CharacterIdle);
-    }
-    void Reason() override {
-        if (_hero->WasJumpPressed) _hero->SetTransition(Transition::CharacterJumpIce);
-    }
-    void Act() override {}
-
-  private:
-    game::FSMCharacterControl* _hero;
-};
-
+// The ice state, entered the way the ice enters it, keeping the hero's speed.
 void EnterIce(HeroWorld& w) {
-    w.hero->Fsm->AddState(std::make_shared<IceStandIn>(w.hero));
+    w.hero->OnIceActivatedCoeffitient = 1;
     w.hero->SetTransition(Transition::CharacterIce);
 }
 
