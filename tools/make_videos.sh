@@ -13,7 +13,9 @@ fixtures="$here/../tests/engine/video/data"
 mkdir -p "$videos" "$sounds" "$fixtures"
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
-h264=(-c:v libx264 -preset veryslow -pix_fmt yuv420p -movflags +faststart -an)
+# Few reference frames and B-frames: the player holds a frame for each, 8 MB apiece at this
+# size, and flat title cards gain next to nothing from more.
+h264=(-c:v libx264 -preset veryslow -refs 1 -bf 0 -pix_fmt yuv420p -movflags +faststart -an)
 vorbis=(-c:a libvorbis -q:a 2 -ac 1 -ar 44100 -vn)
 
 # A centred line of text that fades in and out over the clip's length ($3 seconds).

@@ -176,7 +176,8 @@ void RenderBackend::DropBlurTargets() {
 
 void RenderBackend::Execute(const FrameCommands& f) {
     if (renderer_ == nullptr) return;
-    if ((++frames_ & 31) == 0) Purge();
+    // Copies of textures that are gone are dropped at once: a video's frames are megabytes.
+    Purge();
     const int W = Width(), H = Height();
     if (W != blurWidth_ || H != blurHeight_) {
         DropBlurTargets();

@@ -86,7 +86,6 @@ class RenderBackend {
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::unordered_map<std::uint64_t, BlurTargets> blur_;
     int blurWidth_ = 0, blurHeight_ = 0;
-    std::uint64_t frames_ = 0;
     // Software path: the frame's vertices with coordinates into the framed textures (and the
     // pieces of cut triangles), and each command's triangles as drawn.
     std::vector<ScreenVertex> clamped_;

@@ -12,6 +12,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -167,7 +168,10 @@ class ShippedClipsTest : public ::testing::TestWithParam<Target> {
         return RenderModule::Get().Backend()->ReadPixels();
     }
 
-    test_env::ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
+    // The display-less driver, unless one is asked for (SDL_VIDEODRIVER=x11 on a display).
+    test_env::ScopedEnv driver_{"SDL_VIDEODRIVER", std::getenv("SDL_VIDEODRIVER") != nullptr
+                                                       ? std::getenv("SDL_VIDEODRIVER")
+                                                       : "dummy"};
     // One engine frame per clip frame: every frame is shown.
     testing::Harness h{{.frameDelta = 1.0f / 30.0f, .assetsDirectory = PLATFORMER_ASSETS_DIR}};
     SDL_Window* window_ = nullptr;
