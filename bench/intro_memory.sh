@@ -30,8 +30,9 @@ done
 # sampled from then until `stop_at`, when the program is asked to close.
 menu_at=13
 stop_at=17
-headless_frames=1500  # 25 s of game time at 60 frames per second; the intro takes about 9
+headless_frames=300000  # unpaced: the intro takes about 0.6 s, the menu about 2.5 s more
 runs="${RUNS:-3}"     # each figure is the median of this many runs
+limit=120             # seconds after which any run is ended
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -56,23 +57,24 @@ if [[ -z "${DISPLAY:-}" ]]; then
   done
 fi
 
-# status PID: sets hwm, rss and anon (kB) from /proc/PID/status; false once it is gone.
+# status PID: sets hwm, rss and anon (kB) from /proc/PID/status (empty when unreadable).
 status() {
-  hwm="" rss="" anon=""
+  hwm=0 rss="" anon=0
   local key value _
-  while read -r key value _; do
-    case "$key" in
-      VmHWM:) hwm=$value ;;
-      VmRSS:) rss=$value ;;
-      RssAnon:) anon=$value ;;
-    esac
-  done <"/proc/$1/status" 2>/dev/null || return 1
-  [[ -n "$rss" ]]
+  {
+    while read -r key value _; do
+      case "$key" in
+        VmHWM:) hwm=$value ;;
+        VmRSS:) rss=$value ;;
+        RssAnon:) anon=$value ;;
+      esac
+    done <"/proc/$1/status"
+  } 2>/dev/null || true
 }
 
 # measure NAME WINDOWED COMMAND...: runs it and prints "peak held peak_anon held_anon" (kB),
-# keeping its output in $work/NAME.out. WINDOWED=1: closed with SIGTERM at stop_at, "held" is
-# the mean from menu_at on; 0: runs to its own end, "held" is the mean of its last second.
+# keeping its output in $work/NAME.out. WINDOWED=1: asked to close (SIGTERM) at stop_at, "held"
+# is the mean from menu_at on; 0: runs to its own end, "held" is the mean of its last second.
 measure() {
   local name="$1" windowed="$2"
   shift 2
@@ -83,29 +85,36 @@ measure() {
   local pid=$! peak=0 peak_anon=0 hwm rss anon
   local -a held=() held_anon=()
   local start=${EPOCHREALTIME/./} menu_us=$((menu_at * 1000000)) stop_us=$((stop_at * 1000000))
-  while status "$pid"; do
-    ((hwm > peak)) && peak=$hwm
-    ((anon > peak_anon)) && peak_anon=$anon
+  local limit_us=$((limit * 1000000))
+  while kill -0 "$pid" 2>/dev/null; do
+    status "$pid"
     local t=$((${EPOCHREALTIME/./} - start))
-    if [[ "$windowed" == 1 ]]; then
-      if ((t >= menu_us)); then
+    if [[ -n "$rss" ]]; then
+      ((hwm > peak)) && peak=$hwm
+      ((anon > peak_anon)) && peak_anon=$anon
+      if [[ "$windowed" == 0 ]] || ((t >= menu_us)); then
         held+=("$rss")
         held_anon+=("$anon")
       fi
-      if ((t >= stop_us)); then
-        kill -TERM "$pid" 2>/dev/null || true
-        break
-      fi
-    else
-      held+=("$rss")
-      held_anon+=("$anon")
-      if ((${#held[@]} > 20)); then
+      # Headless runs end by themselves: their last second is at the menu.
+      if [[ "$windowed" == 0 ]] && ((${#held[@]} > 20)); then
         held=("${held[@]:1}")
         held_anon=("${held_anon[@]:1}")
       fi
     fi
+    if { [[ "$windowed" == 1 ]] && ((t >= stop_us)); } || ((t >= limit_us)); then
+      break
+    fi
     sleep 0.05
   done
+  # Asked to close; one that does not within five seconds is ended.
+  kill -TERM "$pid" 2>/dev/null || true
+  local i
+  for ((i = 0; i < 50; ++i)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   mean() { (($# > 0)) && printf '%s\n' "$@" | awk '{s += $1} END {printf "%d", s / NR}' || echo 0; }
   echo "$peak $(mean "${held[@]}") $peak_anon $(mean "${held_anon[@]}")"
@@ -152,7 +161,7 @@ echo "  $(grep -m1 Renderer "$work/empty.out" || echo 'Renderer: ?'); each figur
 read -r intro_peak intro_held intro_peak_anon intro_held_anon < <(median intro 1 "$realms")
 read -r menu_peak menu_held menu_peak_anon menu_held_anon < <(median menu 1 "$realms" --scene MainMenu)
 read -r hl_intro_peak hl_intro_held hl_intro_peak_anon hl_intro_held_anon < <(median headless-intro 0 "$realms" --headless --frames "$headless_frames")
-read -r hl_menu_peak hl_menu_held hl_menu_peak_anon hl_menu_held_anon < <(median headless-menu 0 "$realms" --headless --frames 300 --scene MainMenu)
+read -r hl_menu_peak hl_menu_held hl_menu_peak_anon hl_menu_held_anon < <(median headless-menu 0 "$realms" --headless --frames "$headless_frames" --scene MainMenu)
 
 own_peak=$((intro_peak - empty_peak))
 own_held=$((intro_held - empty_held))
