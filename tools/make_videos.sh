@@ -13,8 +13,8 @@ fixtures="$here/../tests/engine/video/data"
 mkdir -p "$videos" "$sounds" "$fixtures"
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
-# Few reference frames and B-frames: the player holds a frame for each, 8 MB apiece at this
-# size, and flat title cards gain next to nothing from more.
+# One reference frame and no B-frames: the player's decoder keeps a picture (3 MB at this
+# size) for each frame the stream may refer back to or reorder, and title cards need neither.
 h264=(-c:v libx264 -preset veryslow -refs 1 -bf 0 -pix_fmt yuv420p -movflags +faststart -an)
 vorbis=(-c:a libvorbis -q:a 2 -ac 1 -ar 44100 -vn)
 
