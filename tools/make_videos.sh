@@ -13,7 +13,9 @@ fixtures="$here/../tests/engine/video/data"
 mkdir -p "$videos" "$sounds" "$fixtures"
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
-h264=(-c:v libx264 -preset veryslow -pix_fmt yuv420p -movflags +faststart -an)
+# One reference frame and no B-frames: the player's decoder keeps a picture (3 MB at this
+# size) for each frame the stream may refer back to or reorder, and title cards need neither.
+h264=(-c:v libx264 -preset veryslow -refs 1 -bf 0 -pix_fmt yuv420p -movflags +faststart -an)
 vorbis=(-c:a libvorbis -q:a 2 -ac 1 -ar 44100 -vn)
 
 # A centred line of text that fades in and out over the clip's length ($3 seconds).

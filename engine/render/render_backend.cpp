@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -132,7 +134,7 @@ SDL_Texture* RenderBackend::Upload(const Texture* texture, TextureVariant varian
     if (pad == 0) {
         SDL_UpdateTexture(slot, nullptr, px, pitch);
     } else {
-        // The image inside a one-texel frame that repeats its edges (see SoftwareVertices).
+        // The image inside a one-texel frame that repeats its edges (see PrepareSoftwareGeometry).
         auto put = [&](int x, int y, int rw, int rh, const std::uint8_t* from) {
             SDL_Rect r{x, y, rw, rh};
             SDL_UpdateTexture(slot, &r, from, pitch);
@@ -174,7 +176,8 @@ void RenderBackend::DropBlurTargets() {
 
 void RenderBackend::Execute(const FrameCommands& f) {
     if (renderer_ == nullptr) return;
-    if ((++frames_ & 31) == 0) Purge();
+    // Copies of textures that are gone are dropped at once: a video's frames are megabytes.
+    Purge();
     const int W = Width(), H = Height();
     if (W != blurWidth_ || H != blurHeight_) {
         DropBlurTargets();
@@ -189,11 +192,13 @@ void RenderBackend::Execute(const FrameCommands& f) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
-    const auto* verts =
-        reinterpret_cast<const SDL_Vertex*>(IsSoftware() ? SoftwareVertices(f) : f.vertices.data());
+    const bool software = IsSoftware();
+    if (software) PrepareSoftwareGeometry(f);
+    const auto* verts = reinterpret_cast<const SDL_Vertex*>(f.vertices.data());
     const int vertexCount = static_cast<int>(f.vertices.size());
     BlurTargets* blur = nullptr;
-    for (const RenderCommand& c : f.commands) {
+    for (std::size_t ci = 0; ci < f.commands.size(); ++ci) {
+        const RenderCommand& c = f.commands[ci];
         SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
         switch (c.type) {
             case RenderCommand::Type::Clear: {
@@ -213,8 +218,13 @@ void RenderBackend::Execute(const FrameCommands& f) {
                 SDL_SetTextureBlendMode(
                     t, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 SDL_RenderSetClipRect(renderer_, &clip);
-                SDL_RenderGeometry(renderer_, t, verts, vertexCount,
-                                   f.indices.data() + c.firstIndex, static_cast<int>(c.indexCount));
+                if (software) {
+                    DrawSoftwarePieces(t, softwareRanges_[ci]);
+                } else {
+                    SDL_RenderGeometry(renderer_, t, verts, vertexCount,
+                                       f.indices.data() + c.firstIndex,
+                                       static_cast<int>(c.indexCount));
+                }
                 break;
             }
             case RenderCommand::Type::BeginBlur: {
@@ -281,10 +291,115 @@ bool RenderBackend::IsSoftware() const {
     return surface_ != nullptr || softwareWindow_;
 }
 
-// SDL's software triangle filler can step up to a texel past the coordinates it is given, which
-// at the image's edges reads outside its pixels. On that path every texture carries a one-texel
-// frame repeating its edges (see Upload), and the coordinates move into the framed image.
-const ScreenVertex* RenderBackend::SoftwareVertices(const FrameCommands& f) {
+namespace {
+
+// SDL's software triangle filler takes positions and texture coordinates as whole numbers and
+// steps through the texture in two-pixel units, so a picture drawn 1:1 as two triangles comes
+// out with its edges a pixel off in a pattern; and it multiplies a triangle's area by texel
+// coordinates in 32-bit integers, which past about 2^29 wraps: a full-screen 1920 x 1080 quad
+// showed its two halves sheared against each other and could read outside the texture. So on
+// that path axis-aligned textured rectangles are copied (exact at 1:1, scaled otherwise), and
+// other large triangles are cut into four by their edge midpoints until the product is safe.
+constexpr double kMaxAreaTimesTexel = 268435456.0;  // 2^28: half the limit
+constexpr float kSameCoordinate = 1e-3f;            // pixels (positions) or texels (uv)
+
+bool Same(float a, float b, float tolerance) {
+    return std::fabs(a - b) <= tolerance;
+}
+
+ScreenVertex Midpoint(const ScreenVertex& p, const ScreenVertex& q) {
+    // Symmetric in p and q, so that two triangles sharing an edge cut it at the same point.
+    auto byte = [](std::uint8_t a, std::uint8_t b) {
+        return static_cast<std::uint8_t>((a + b + 1) / 2);
+    };
+    return {(p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f, byte(p.r, q.r),     byte(p.g, q.g),
+            byte(p.b, q.b),     byte(p.a, q.a),     (p.u + q.u) * 0.5f, (p.v + q.v) * 0.5f};
+}
+
+void Subdivide(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int depth,
+               std::vector<ScreenVertex>& vertices, IndexBuffer& indices) {
+    if (depth == 0) {
+        for (const ScreenVertex* v : {&a, &b, &c}) {
+            indices.push_back(static_cast<int>(vertices.size()));
+            vertices.push_back(*v);
+        }
+        return;
+    }
+    const ScreenVertex ab = Midpoint(a, b), bc = Midpoint(b, c), ca = Midpoint(c, a);
+    Subdivide(a, ab, ca, depth - 1, vertices, indices);
+    Subdivide(ab, b, bc, depth - 1, vertices, indices);
+    Subdivide(ca, bc, c, depth - 1, vertices, indices);
+    Subdivide(ab, bc, ca, depth - 1, vertices, indices);
+}
+
+// Whether the two triangles `k` (six vertex indices) are one axis-aligned rectangle with one
+// colour whose texture coordinates follow its axes; if so, fills `copy` (texels of a texture of
+// w x h with the one-texel frame, target pixels by pixel centres as the triangles would cover).
+bool AsRectangleCopy(const VertexBuffer& vertices, const int* k, int w, int h,
+                     RenderBackend::SoftwarePiece& copy) {
+    const ScreenVertex& first = vertices[k[0]];
+    float x0 = first.x, x1 = first.x, y0 = first.y, y1 = first.y;
+    for (int i = 1; i < 6; ++i) {
+        const ScreenVertex& v = vertices[k[i]];
+        if (v.r != first.r || v.g != first.g || v.b != first.b || v.a != first.a) return false;
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    if (x1 - x0 <= kSameCoordinate || y1 - y0 <= kSameCoordinate) return false;
+    // Every vertex on a corner; u set by the column, v by the row.
+    float u[2] = {0, 0}, v[2] = {0, 0};
+    bool uSet[2] = {false, false}, vSet[2] = {false, false};
+    int missing[2] = {0, 0};  // per triangle: the corner (bit per corner) it leaves out
+    const float uvTolerance = kSameCoordinate / static_cast<float>(std::max(w, h));
+    for (int t = 0; t < 2; ++t) {
+        int corners = 0;
+        for (int i = 0; i < 3; ++i) {
+            const ScreenVertex& p = vertices[k[3 * t + i]];
+            const bool right = Same(p.x, x1, kSameCoordinate);
+            const bool bottom = Same(p.y, y1, kSameCoordinate);
+            if (!right && !Same(p.x, x0, kSameCoordinate)) return false;
+            if (!bottom && !Same(p.y, y0, kSameCoordinate)) return false;
+            if (uSet[right] && !Same(u[right], p.u, uvTolerance)) return false;
+            if (vSet[bottom] && !Same(v[bottom], p.v, uvTolerance)) return false;
+            u[right] = p.u, uSet[right] = true;
+            v[bottom] = p.v, vSet[bottom] = true;
+            corners |= 1 << (int(right) + 2 * int(bottom));
+        }
+        if (std::popcount(static_cast<unsigned>(corners)) != 3) return false;
+        missing[t] = 15 & ~corners;
+    }
+    // The triangles leave out opposite corners: they meet on a diagonal and cover it once.
+    if ((missing[0] | missing[1]) != 9 && (missing[0] | missing[1]) != 6) return false;
+    // Texels, rounded to whole ones as the texture's own pixels lie.
+    auto texel = [](float c, int size) {
+        return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * static_cast<float>(size)));
+    };
+    const int su0 = texel(u[0], w), su1 = texel(u[1], w), sv0 = texel(v[0], h),
+              sv1 = texel(v[1], h);
+    if (su0 == su1 || sv0 == sv1) return false;  // a line of texels: the triangles do it
+    copy.copy = true;
+    copy.flipX = su1 < su0;
+    copy.flipY = sv1 < sv0;
+    copy.srcX = 1 + std::min(su0, su1);
+    copy.srcY = 1 + std::min(sv0, sv1);
+    copy.srcW = std::abs(su1 - su0);
+    copy.srcH = std::abs(sv1 - sv0);
+    // The pixels whose centres the rectangle holds.
+    const float px0 = std::ceil(x0 - 0.5f), px1 = std::ceil(x1 - 0.5f);
+    const float py0 = std::ceil(y0 - 0.5f), py1 = std::ceil(y1 - 0.5f);
+    copy.dstX = px0, copy.dstY = py0, copy.dstW = px1 - px0, copy.dstH = py1 - py0;
+    copy.r = first.r, copy.g = first.g, copy.b = first.b, copy.a = first.a;
+    return true;
+}
+
+}  // namespace
+
+// SDL's software triangle filler can also step up to a texel past the coordinates it is given,
+// which at the image's edges reads outside its pixels. On that path every texture carries a
+// one-texel frame repeating its edges (see Upload), and the coordinates move into the framed
+// image. How often a large triangle is cut depends only on its area and its texture, so the
+// two halves of a quad are cut alike and leave no seam.
+void RenderBackend::PrepareSoftwareGeometry(const FrameCommands& f) {
     clamped_.assign(f.vertices.begin(), f.vertices.end());
     moved_.assign(clamped_.size(), 0);
     for (const RenderCommand& c : f.commands) {
@@ -301,7 +416,85 @@ const ScreenVertex* RenderBackend::SoftwareVertices(const FrameCommands& f) {
             t.v = (std::clamp(t.v, 0.0f, 1.0f) * h + 1.0f) / (h + 2.0f);
         }
     }
-    return clamped_.data();
+    softwareIndices_.clear();
+    softwarePieces_.clear();
+    softwareRanges_.assign(f.commands.size(), {0, 0});
+    const auto n = static_cast<int>(f.vertices.size());
+    for (std::size_t ci = 0; ci < f.commands.size(); ++ci) {
+        const RenderCommand& c = f.commands[ci];
+        if (c.type != RenderCommand::Type::Draw || c.texture == nullptr) continue;
+        const int w = c.texture->Width(), h = c.texture->Height();
+        const auto firstPiece = static_cast<std::uint32_t>(softwarePieces_.size());
+        auto triangles = [&]() -> SoftwarePiece& {
+            if (softwarePieces_.size() == firstPiece || softwarePieces_.back().copy) {
+                SoftwarePiece p;
+                p.first = static_cast<std::uint32_t>(softwareIndices_.size());
+                softwarePieces_.push_back(p);
+            }
+            return softwarePieces_.back();
+        };
+        const double texel = std::max(w, h) + 2.0;
+        const std::uint32_t count = c.indexCount - c.indexCount % 3;
+        for (std::uint32_t i = 0; i < count; i += 3) {
+            const int* k = f.indices.data() + c.firstIndex + i;
+            auto valid = [n](const int* from, const int* to) {
+                return std::all_of(from, to, [n](int v) { return v >= 0 && v < n; });
+            };
+            if (!valid(k, k + 3)) continue;
+            SoftwarePiece copy;
+            if (i + 6 <= count && valid(k + 3, k + 6) &&
+                AsRectangleCopy(f.vertices, k, w, h, copy)) {
+                if (copy.dstW > 0 && copy.dstH > 0) softwarePieces_.push_back(copy);
+                i += 3;
+                continue;
+            }
+            SoftwarePiece& run = triangles();
+            const ScreenVertex a = clamped_[k[0]], b = clamped_[k[1]], d = clamped_[k[2]];
+            double area = std::fabs(double(b.x - a.x) * double(d.y - a.y) -
+                                    double(b.y - a.y) * double(d.x - a.x));
+            int depth = 0;
+            while (area * texel > kMaxAreaTimesTexel && depth < 8) {
+                area /= 4;
+                ++depth;
+            }
+            if (depth == 0) {
+                softwareIndices_.insert(softwareIndices_.end(), k, k + 3);
+            } else {
+                Subdivide(a, b, d, depth, clamped_, softwareIndices_);
+            }
+            run.count = static_cast<std::uint32_t>(softwareIndices_.size()) - run.first;
+        }
+        softwareRanges_[ci] = {firstPiece,
+                               static_cast<std::uint32_t>(softwarePieces_.size()) - firstPiece};
+    }
+}
+
+void RenderBackend::DrawSoftwarePieces(SDL_Texture* texture,
+                                       std::pair<std::uint32_t, std::uint32_t> range) {
+    const auto* verts = reinterpret_cast<const SDL_Vertex*>(clamped_.data());
+    const int vertexCount = static_cast<int>(clamped_.size());
+    for (std::uint32_t i = range.first; i < range.first + range.second; ++i) {
+        const SoftwarePiece& p = softwarePieces_[i];
+        if (!p.copy) {
+            SDL_RenderGeometry(renderer_, texture, verts, vertexCount,
+                               softwareIndices_.data() + p.first, static_cast<int>(p.count));
+            continue;
+        }
+        const SDL_Rect src{p.srcX, p.srcY, p.srcW, p.srcH};
+        const SDL_FRect dst{p.dstX, p.dstY, p.dstW, p.dstH};
+        SDL_SetTextureColorMod(texture, p.r, p.g, p.b);
+        SDL_SetTextureAlphaMod(texture, p.a);
+        if (p.flipX || p.flipY) {
+            const int flip =
+                (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        } else {
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        }
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
 }
 
 void RenderBackend::Present() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/render_commands.hpp"
@@ -45,6 +46,16 @@ class RenderBackend {
 
     std::size_t CachedTextureCount() const { return textures_.size(); }
 
+    // Software path: a command's triangles come as runs of triangles and rectangle copies.
+    struct SoftwarePiece {
+        bool copy = false;
+        std::uint32_t first = 0, count = 0;  // triangles: indices into the cut geometry
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+        float dstX = 0, dstY = 0, dstW = 0, dstH = 0;
+        bool flipX = false, flipY = false;
+        std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    };
+
   private:
     RenderBackend() = default;
     struct CachedTexture {
@@ -63,7 +74,8 @@ class RenderBackend {
     };
     SDL_Texture* Upload(const Texture* texture, TextureVariant variant);
     bool IsSoftware() const;
-    const ScreenVertex* SoftwareVertices(const FrameCommands& f);
+    void PrepareSoftwareGeometry(const FrameCommands& f);
+    void DrawSoftwarePieces(SDL_Texture* texture, std::pair<std::uint32_t, std::uint32_t> range);
     void DropBlurTargets();
     void Purge();
 
@@ -74,10 +86,13 @@ class RenderBackend {
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::unordered_map<std::uint64_t, BlurTargets> blur_;
     int blurWidth_ = 0, blurHeight_ = 0;
-    std::uint64_t frames_ = 0;
-    // Software path: the frame's vertices with coordinates into the framed textures.
+    // Software path: the frame's vertices with coordinates into the framed textures (and the
+    // pieces of cut triangles), and each command's triangles as drawn.
     std::vector<ScreenVertex> clamped_;
     std::vector<std::uint8_t> moved_;
+    IndexBuffer softwareIndices_;
+    std::vector<SoftwarePiece> softwarePieces_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> softwareRanges_;  // pieces: first, count
 };
 
 }  // namespace engine

@@ -25,8 +25,7 @@ void RenderTexture::WriteFrame(const std::uint8_t* rgba, int width, int height, 
                 std::memcpy(dst + x * 4, src + static_cast<std::size_t>(x * width / w) * 4, 4);
         }
     }
-    ++framesWritten_;
-    MarkChanged();
+    FrameWritten();
 }
 
 }  // namespace engine

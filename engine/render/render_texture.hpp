@@ -22,6 +22,12 @@ class RenderTexture : public Texture {
     // Copies one frame of 8-bit RGBA pixels (`stride` bytes per row, 0: packed), scaling it to
     // this texture's size when it differs (nearest pixel).
     void WriteFrame(const std::uint8_t* rgba, int width, int height, int stride = 0);
+    // For a writer that painted a frame straight into MutablePixels(): counts it and marks the
+    // texture changed.
+    void FrameWritten() {
+        ++framesWritten_;
+        MarkChanged();
+    }
     // How many frames were written so far.
     std::uint64_t FramesWritten() const { return framesWritten_; }
 

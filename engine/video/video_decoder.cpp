@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -52,14 +53,25 @@ struct VideoDecoder::Impl {
     }
 };
 
-VideoDecoder::VideoDecoder() = default;
-VideoDecoder::~VideoDecoder() = default;
+namespace {
+std::atomic<int> openCount{0};
+}  // namespace
 
+VideoDecoder::VideoDecoder() = default;
+VideoDecoder::~VideoDecoder() {
+    Close();
+}
+
+int VideoDecoder::OpenCount() {
+    return openCount.load();
+}
 bool VideoDecoder::IsOpen() const {
     return impl_ != nullptr;
 }
 void VideoDecoder::Close() {
+    if (!impl_) return;
     impl_.reset();
+    --openCount;
 }
 int VideoDecoder::Width() const {
     return impl_ ? impl_->codec->width : 0;
@@ -137,6 +149,7 @@ bool VideoDecoder::Open(const std::string& path, std::string& error, int threads
         return false;
     }
     impl_ = std::move(impl);
+    ++openCount;
     return true;
 }
 
@@ -180,6 +193,10 @@ bool VideoDecoder::DecodeNext() {
             if (rc != AVERROR_EOF) {
                 damaged_ = true;
                 problem_ = "reading failed (" + AvError(rc) + ")";
+            } else if (d.badPackets > 0) {
+                // A file cut short ends in a packet that cannot be decoded.
+                damaged_ = true;
+                problem_ = "the stream breaks off";
             }
             d.flushing = true;
             avcodec_send_packet(d.codec, nullptr);
@@ -209,18 +226,23 @@ void VideoDecoder::TakePending() {
 }
 
 void VideoDecoder::ConvertCurrent(VideoFrame& target) {
-    if (!impl_) return;
+    if (ConvertCurrent(target.Data(), target.Width(), target.Height(), target.Stride()))
+        target.MarkWritten();
+}
+
+bool VideoDecoder::ConvertCurrent(std::uint8_t* rgba, int width, int height, int stride) {
+    if (!impl_ || rgba == nullptr || width <= 0 || height <= 0) return false;
     Impl& d = *impl_;
     AVFrame* f = d.current;
-    if (f->width <= 0 || f->height <= 0 || f->data[0] == nullptr) return;
+    if (f->width <= 0 || f->height <= 0 || f->data[0] == nullptr) return false;
     d.sws = sws_getCachedContext(d.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                 target.Width(), target.Height(), AV_PIX_FMT_RGBA, SWS_BILINEAR,
-                                 nullptr, nullptr, nullptr);
-    if (d.sws == nullptr) return;
-    std::uint8_t* dst[4] = {target.Data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {target.Stride(), 0, 0, 0};
+                                 width, height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                 nullptr);
+    if (d.sws == nullptr) return false;
+    std::uint8_t* dst[4] = {rgba, nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
     sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
-    target.MarkWritten();
+    return true;
 }
 
 }  // namespace engine

@@ -39,6 +39,12 @@ class VideoDecoder {
     void TakePending();
     // Scales the current frame into `target` (stretched to its size) and counts it written.
     void ConvertCurrent(VideoFrame& target);
+    // The same into 8-bit RGBA pixels of that size (`stride` bytes a row); false when there was
+    // nothing to convert.
+    bool ConvertCurrent(std::uint8_t* rgba, int width, int height, int stride);
+
+    // Decoders with a clip open, in the whole program (they hold the clip's frames).
+    static int OpenCount();
 
     bool Damaged() const { return damaged_; }
     const std::string& Problem() const { return problem_; }

@@ -1,6 +1,9 @@
 #include "engine/video/video_module.hpp"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/video/video_player.hpp"
 
@@ -16,6 +19,13 @@ VideoModule* VideoModule::Find() {
 }
 
 void VideoModule::Animate(float dt, float /*unscaledDt*/) {
+    // Counted before the players move on, so a request of this frame waits whole frames.
+    if (returnMemoryIn_ > 0 && --returnMemoryIn_ == 0) {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+        ++memoryReturns_;
+    }
     // End handlers may start, stop or destroy players.
     snapshot_.assign(players_.begin(), players_.end());
     for (auto& h : snapshot_) {

@@ -23,6 +23,8 @@ namespace {
 
 // Frame times are sums of float frame deltas.
 constexpr double kTimeEpsilon = 1e-6;
+// Every further decoding thread keeps frames of its own.
+constexpr int kDecoderThreads = 1;
 
 // The file of a clip name, or empty with `error`.
 std::string ClipPath(const std::string& clip, std::string& error) {
@@ -50,7 +52,11 @@ std::string ClipPath(const std::string& clip, std::string& error) {
 VideoPlayer::VideoPlayer() = default;
 // The engine's shutdown frees components without OnDisable, so the module is told here too.
 VideoPlayer::~VideoPlayer() {
-    if (VideoModule* m = VideoModule::Find()) m->Unregister(this);
+    if (VideoModule* m = VideoModule::Find()) {
+        m->Unregister(this);
+        // Its frames (and the textures only it held) go with it.
+        if (decoder_ || renderTarget_ || target_) m->MemoryFreed();
+    }
 }
 
 void VideoPlayer::SetClip(std::string clip) {
@@ -86,7 +92,7 @@ void VideoPlayer::Play() {
     const std::string path = ClipPath(clip_, error);
     if (!path.empty()) {
         decoder_ = std::make_unique<VideoDecoder>();
-        if (decoder_->Open(path, error)) {
+        if (decoder_->Open(path, error, kDecoderThreads)) {
             frameRate_ = decoder_->FrameRate();
             length_ = decoder_->Duration();
             hasPending_ = decoder_->DecodeNext();
@@ -121,20 +127,24 @@ void VideoPlayer::Show() {
         }
     }
     // Frames a slow frame skipped over are never converted.
-    if (shown && target_) {
+    if (!shown) return;
+    if (target_) {
         decoder_->ConvertCurrent(*target_);
         if (renderTarget_) {
             renderTarget_->WriteFrame(target_->Pixels().data(), target_->Width(), target_->Height(),
                                       target_->Stride());
+        }
+    } else if (renderTarget_) {
+        RenderTexture& t = *renderTarget_;
+        if (decoder_->ConvertCurrent(t.MutablePixels().data(), t.Width(), t.Height(),
+                                     t.Width() * 4)) {
+            t.FrameWritten();
         }
     }
 }
 
 void VideoPlayer::SetTargetRenderTexture(std::shared_ptr<RenderTexture> target) {
     renderTarget_ = std::move(target);
-    if (renderTarget_ && !target_) {
-        target_ = std::make_shared<VideoFrame>(renderTarget_->Width(), renderTarget_->Height());
-    }
 }
 
 void VideoPlayer::Advance(double dt) {
@@ -152,7 +162,10 @@ void VideoPlayer::Finish(bool raise) {
     playing_ = false;
     failed_ = false;
     hasPending_ = false;
-    decoder_.reset();
+    if (decoder_) {
+        decoder_.reset();
+        if (VideoModule* m = VideoModule::Find()) m->MemoryFreed();
+    }
     if (raise) endReached_.Raise(this);
 }
 

@@ -30,6 +30,9 @@ class VideoDecoder;
 //   frame) raises EndReached at the next update, one that breaks off ends after its last good
 //   frame. Either way whoever waits for the end is never left hanging.
 // - Switching the object off (or disabling the player) stops it.
+// - The decoder and its frames live only while a clip plays: the end, a stop or the object's
+//   end frees them. It decodes on one thread, so it holds no more frames than the clip's own
+//   references need (a 1920 x 1080 frame takes a few milliseconds on one core).
 class VideoPlayer : public Component {
     ENGINE_CLASS(VideoPlayer)
   public:
@@ -42,7 +45,8 @@ class VideoPlayer : public Component {
     const std::shared_ptr<VideoFrame>& TargetTexture() const { return target_; }
     void SetTargetTexture(std::shared_ptr<VideoFrame> target) { target_ = std::move(target); }
     // A render texture (1920 x 1080 as a rule) that shows every new frame, for raw images and
-    // materials; the player then keeps a frame buffer of the texture's size itself.
+    // materials. Frames are converted straight into it (through the target texture instead,
+    // when one is set as well). Null lets go of it.
     const std::shared_ptr<RenderTexture>& TargetRenderTexture() const { return renderTarget_; }
     void SetTargetRenderTexture(std::shared_ptr<RenderTexture> target);
 

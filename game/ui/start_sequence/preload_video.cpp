@@ -73,6 +73,15 @@ void PreloadVideo::ShowVideo(engine::VideoPlayer* player) {
     if (player != nullptr) player->SetTargetRenderTexture(_renderTexture);
 }
 
+void PreloadVideo::ReleaseVideo(engine::VideoPlayer* player) {
+    // Freed before the next video's texture is made, so the two never take memory together.
+    if (engine::RawImage* image = Image.Get()) image->SetTexture(nullptr);
+    _renderTexture.reset();
+    if (player == nullptr) return;
+    player->SetTargetRenderTexture(nullptr);
+    player->Stop();
+}
+
 void PreloadVideo::SetTintAlpha(float alpha) {
     _black.a = alpha;
     if (engine::Image* tint = BlackTintImage.Get()) tint->SetColor(_black);
@@ -106,7 +115,7 @@ engine::Sequence PreloadVideo::Dissappear(float time) {
         _quillonShowed = true;
         _appeared = false;
         _dissappering = false;
-        if (engine::VideoPlayer* studio = VideoPlayerQuillon.Get()) studio->Stop();
+        ReleaseVideo(VideoPlayerQuillon.Get());
         engine::VideoPlayer* logo = VideoPlayerGameLogo.Get();
         ShowVideo(logo);
         if (logo != nullptr) {
@@ -121,6 +130,9 @@ engine::Sequence PreloadVideo::Dissappear(float time) {
     }
     SoundStopEvent().Invoke(GameSound);
     IS_PLAYING = false;
+    // Under the full black tint nothing of the video shows any more.
+    ReleaseVideo(VideoPlayerGameLogo.Get());
+    if (engine::RawImage* image = Image.Get()) image->SetEnabled(false);
     // _dissappering stays set: nothing starts again while the menu loads.
     if (InfoLoadManager* manager = InfoLoadManager::Instance.Get()) {
         manager->LoadLevel(-1, -1);

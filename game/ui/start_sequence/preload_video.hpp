@@ -65,6 +65,9 @@ class PreloadVideo : public engine::ScriptComponent, public engine::IPointerDown
     void SetTintAlpha(float alpha);
     // A new render texture shown in Image and drawn into by `player` (when there is one).
     void ShowVideo(engine::VideoPlayer* player);
+    // Lets go of the current video's texture (Image shows none until the next) and stops
+    // `player`.
+    void ReleaseVideo(engine::VideoPlayer* player);
     SoundAdditionalEvent& SoundEvent();
     SoundStopAdditionalEvent& SoundStopEvent();
 

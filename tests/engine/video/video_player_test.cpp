@@ -12,6 +12,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/video/video_decoder.hpp"
+#include "engine/video/video_module.hpp"
 #include "tests/engine/helpers/test_environment.hpp"
 
 namespace engine {
@@ -87,12 +88,57 @@ TEST_F(VideoPlayerTest, EveryFrameReachesARenderTexture) {
     VideoPlayer* p = NewPlayer("ten.mp4");
     auto texture = RenderTexture::Create(1920, 1080);
     p->SetTargetRenderTexture(texture);
-    ASSERT_NE(p->TargetTexture(), nullptr);  // a frame buffer of the texture's size
-    EXPECT_EQ(p->TargetTexture()->Width(), 1920);
     p->Play();
-    h.StepSeconds(1.5f);
+    EXPECT_EQ(p->TargetTexture(), nullptr);  // straight into the texture, no buffer between
+    std::vector<int> greys;
+    while (p->IsPlaying() && greys.size() < 100) {
+        h.Step();
+        greys.push_back(texture->Pixels()[(540 * 1920 + 960) * 4]);
+    }
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(texture->FramesWritten(), 10u);
+    EXPECT_GT(greys.back(), greys.front() + 150);  // frame 9 is far brighter than frame 0
+}
+
+// A clip's decoder (and with it its frames) lives only while the clip plays.
+TEST_F(VideoPlayerTest, TheDecoderIsFreedWhenTheClipEndsStopsOrItsObjectGoes) {
+    Put("ten.mp4", ReadFile(kTenFrames));
+    auto texture = RenderTexture::Create(64, 36);
+    std::weak_ptr<RenderTexture> watched = texture;
+    VideoPlayer* p = NewPlayer("ten.mp4");
+    p->SetTargetRenderTexture(std::move(texture));
+    EXPECT_EQ(VideoDecoder::OpenCount(), 0);
+    p->Play();
+    EXPECT_EQ(VideoDecoder::OpenCount(), 1);
+    for (int i = 0; i < 100 && ends == 0; ++i) h.Step();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(VideoDecoder::OpenCount(), 0);  // played to its end
+    // The allocator's free memory goes back to the system a few frames after each end.
+    const int returns = VideoModule::Get().MemoryReturns();
+    h.Step(VideoModule::kReturnMemoryAfterFrames - 1);
+    EXPECT_EQ(VideoModule::Get().MemoryReturns(), returns);
+    h.Step();
+    EXPECT_EQ(VideoModule::Get().MemoryReturns(), returns + 1);
+
+    p->Play();
+    h.StepSeconds(0.3f);
+    p->Stop();
+    EXPECT_EQ(VideoDecoder::OpenCount(), 0);
+
+    p->Play();
+    h.Step();
+    p->GetGameObject()->SetActive(false);
+    EXPECT_EQ(VideoDecoder::OpenCount(), 0);
+    p->GetGameObject()->SetActive(true);
+
+    p->Play();
+    h.Step();
+    EXPECT_FALSE(watched.expired());
+    Destroy(p->GetGameObject());
+    h.Step();
+    EXPECT_EQ(VideoDecoder::OpenCount(), 0);
+    EXPECT_TRUE(watched.expired());  // the player held the last reference
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(VideoPlayerTest, StopRaisesNoEndAndGameTimeDrivesTheClip) {

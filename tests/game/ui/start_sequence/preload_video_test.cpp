@@ -8,6 +8,7 @@
 #include "engine/render/render_texture.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/raw_image.hpp"
+#include "engine/video/video_decoder.hpp"
 #include "engine/video/video_player.hpp"
 #include "game/foundation/sound_helper_object.hpp"
 #include "game/ui/start_sequence/preload_video.hpp"
@@ -29,6 +30,8 @@ struct Frame {
     bool appeared = false, disappearing = false;
     bool isPlaying = true;  // the intro's IS_PLAYING
     std::string scene;
+    int decoders = 0;       // video decoders open
+    int videoTextures = 0;  // render textures the intro made that still exist
 };
 
 // The shipped intro scene, with 1 s clips of the test's own (or broken ones) and 5 s sounds.
@@ -67,7 +70,12 @@ class IntroTest : public start_test::StartSequenceTest {
             f.appeared = intro->Appeared();
             f.disappearing = intro->Disappearing();
             f.isPlaying = intro->IS_PLAYING;
+            const auto& texture = intro->CurrentRenderTexture();
+            if (texture && (textures.empty() || textures.back().lock() != texture))
+                textures.push_back(texture);
         }
+        f.decoders = engine::VideoDecoder::OpenCount();
+        for (const auto& t : textures) f.videoTextures += t.expired() ? 0 : 1;
         frames.push_back(f);
         return frames.back();
     }
@@ -92,6 +100,7 @@ class IntroTest : public start_test::StartSequenceTest {
     const Frame& At(int frame) const { return frames.at(static_cast<std::size_t>(frame - 1)); }
 
     engine::Handle<PreloadVideo> intro;
+    std::vector<std::weak_ptr<engine::RenderTexture>> textures;
     std::vector<Frame> frames;
 };
 
@@ -108,12 +117,12 @@ TEST_F(IntroTest, VideosPlayInOrderEachFadingToBlackThenTheMainMenuOpens) {
     EXPECT_FALSE(shown.gameSound);
     EXPECT_EQ(shown.tint, 0);
     EXPECT_TRUE(shown.appeared);
-    auto firstTexture = intro->CurrentRenderTexture();
+    const auto firstTexture = intro->CurrentRenderTexture().get();
     ASSERT_NE(firstTexture, nullptr);
     EXPECT_EQ(firstTexture->Width(), 1920);
     EXPECT_EQ(firstTexture->Height(), 1080);
-    EXPECT_EQ(intro->Image->GetTexture(), firstTexture);
-    EXPECT_EQ(intro->VideoPlayerQuillon->TargetRenderTexture(), firstTexture);
+    EXPECT_EQ(intro->Image->GetTexture().get(), firstTexture);
+    EXPECT_EQ(intro->VideoPlayerQuillon->TargetRenderTexture().get(), firstTexture);
 
     RunUntilMenu();
     ASSERT_EQ(Scene(), "MainMenu");
@@ -152,6 +161,18 @@ TEST_F(IntroTest, VideosPlayInOrderEachFadingToBlackThenTheMainMenuOpens) {
     EXPECT_FALSE(At(leaving).isPlaying);
     EXPECT_EQ(static_cast<int>(frames.size()), leaving + 1);
     EXPECT_EQ(events, (std::vector<std::string>{"switch @Intro", "switched -1 -1 @MainMenu"}));
+
+    // What is no longer shown is let go: a clip's decoder when it ends, the studio logo's
+    // texture when the game logo takes its place, the game logo's when the last fade is over.
+    for (int i = 2; i < studioEnd; ++i) EXPECT_EQ(At(i).decoders, 1) << i;
+    EXPECT_EQ(At(studioEnd).decoders, 0);
+    EXPECT_EQ(At(gameStart - 1).videoTextures, 1);
+    EXPECT_EQ(At(gameStart).decoders, 1);
+    EXPECT_EQ(At(gameStart).videoTextures, 1);
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_EQ(At(gameEnd).decoders, 0);
+    EXPECT_EQ(At(leaving - 1).videoTextures, 1);
+    EXPECT_EQ(At(leaving).videoTextures, 0);
     for (const auto& entry : h.Log().Entries())
         EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.text;
 }
