@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the levels that show the worlds' art and the level effects: one tile map and scene
 per world (assets/resources/Maps/<Scene>.tmj, assets/scenes/<Scene>.scene: LookVillage,
-LookSwamp, LookDesert, LookTest (Dark Woods) and LookIce), the tile materials, and the art of
-the HeroTest map (its tiles and its static background). The hero is taken from HeroTest.scene.
+LookSwamp, LookDesert, LookTest (Dark Woods) and LookIce), the tile materials, the art of
+the HeroTest map (its tiles and its static background) and the tiles of the other test maps.
+The hero is taken from HeroTest.scene.
 
 Run from anywhere, after tools/make_world_art.py: python3 tools/make_look_levels.py
 
@@ -510,6 +511,55 @@ def dark_material(world):
 
 # HeroTest's art ---------------------------------------------------------------------------------
 
+def autotile(layer, w, h, covered=frozenset()):
+    """The layer's cells as ground tiles: tops where nothing lies above (or `covered` cells),
+    edges at the sides, fill inside. Which cells are solid stays as it was."""
+    def solid(x, y):
+        return 0 <= x < w and 0 <= y < h and layer["data"][(h - 1 - y) * w + x] != 0
+
+    data = []
+    for y in range(h - 1, -1, -1):
+        for x in range(w):
+            if not solid(x, y):
+                data.append(0)
+                continue
+            above = solid(x, y + 1) or (x, y + 1) in covered
+            left, right = solid(x - 1, y), solid(x + 1, y)
+            if not above:
+                t = TOP_LEFT if not left else TOP_RIGHT if not right else TOP
+            elif not left:
+                t = LEFT
+            elif not right:
+                t = RIGHT
+            else:
+                t = FILL
+            data.append(t + 1)
+    return data
+
+
+def world_tileset(world):
+    return {"firstgid": 1, "name": world, "image": f"Tiles/{world}.png", "tilewidth": 32,
+            "tileheight": 32, "columns": 8}
+
+
+# The test levels of other parts of the game, drawn in a world's art (their cells unchanged).
+DRESSED_MAPS = {"EnemyTest": "Swamp", "HazardTest": "Desert", "WorldTest": "Ice"}
+
+
+def dress_maps():
+    for name, world in DRESSED_MAPS.items():
+        path = MAPS / f"{name}.tmj"
+        if not path.exists():
+            continue
+        tmj = json.loads(path.read_text())
+        w, h = tmj["width"], tmj["height"]
+        for layer in tmj["layers"]:
+            if layer.get("type") == "tilelayer" and isinstance(layer.get("data"), list):
+                layer["data"] = autotile(layer, w, h)
+        tmj["tilesets"] = [world_tileset(world)]
+        path.write_text(json.dumps(tmj, indent=1) + "\n")
+
+
 def hero_test_art():
     path = MAPS / "HeroTest.tmj"
     tmj = json.loads(path.read_text())
@@ -525,29 +575,13 @@ def hero_test_art():
         slope[(14 + i, 2 + i // 3)] = GENTLE_UP[i % 3]
     # Under the slope's upper half the collider's ground shows as soil.
     soil = {(x, y - 1) for (x, y) in slope if y > 2 and not solid(x, y - 1)}
-    data = []
     deco = [0] * (w * h)
-    for y in range(h - 1, -1, -1):
-        for x in range(w):
-            if not solid(x, y):
-                data.append(0)
-                continue
-            covered = solid(x, y + 1) or (x, y + 1) in slope or (x, y + 1) in soil
-            left, right = solid(x - 1, y), solid(x + 1, y)
-            if not covered:
-                t = TOP_LEFT if not left else TOP_RIGHT if not right else TOP
-            elif not left:
-                t = LEFT
-            elif not right:
-                t = RIGHT
-            else:
-                t = FILL
-            data.append(t + 1)
+    data = autotile(ground, w, h, set(slope) | soil)
+    for x, y in soil:
+        deco[(h - 1 - y) * w + x] = FILL + 1
     for (x, y), t in slope.items():
         if not solid(x, y):
             deco[(h - 1 - y) * w + x] = t + 1
-    for x, y in soil:
-        deco[(h - 1 - y) * w + x] = FILL + 1
     for (x, t) in ((2, TUFT), (6, FLOWER), (9, BUSH), (22, ROCK), (27, TUFT), (37, SIGN)):
         y = next((yy for yy in range(h) if not solid(x, yy)), None)
         if y is not None and deco[(h - 1 - y) * w + x] == 0 and (x, y) not in slope:
@@ -557,8 +591,7 @@ def hero_test_art():
                               "x": 0, "y": 0, "data": deco,
                               "properties": [{"name": "collision", "type": "bool",
                                               "value": False}]}]
-    tmj["tilesets"] = [{"firstgid": 1, "name": "Village", "image": "Tiles/Village.png",
-                        "tilewidth": 32, "tileheight": 32, "columns": 8}]
+    tmj["tilesets"] = [world_tileset("Village")]
     path.write_text(json.dumps(tmj, indent=1) + "\n")
 
     scene_path = SCENES / "HeroTest.scene"
@@ -594,6 +627,7 @@ def main():
             out.parent.mkdir(parents=True, exist_ok=True)
             out.write_text(json.dumps(dark_material(cfg["world"]), indent=1) + "\n")
     hero_test_art()
+    dress_maps()
     return 0
 
 
