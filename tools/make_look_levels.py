@@ -542,16 +542,18 @@ def world_tileset(world):
             "tileheight": 32, "columns": 8}
 
 
-# The test levels of other parts of the game, drawn in a world's art (their cells unchanged).
-DRESSED_MAPS = {"EnemyTest": "Swamp", "HazardTest": "Desert", "WorldTest": "Ice"}
+# The test levels of other parts of the game, drawn in a world's art (their cells unchanged);
+# a map not listed here gets the village's.
+DRESSED_MAPS = {"EnemyTest": "Swamp", "HazardTest": "Desert", "LegacyTest": "Ice"}
 
 
 def dress_maps():
-    for name, world in DRESSED_MAPS.items():
-        path = MAPS / f"{name}.tmj"
-        if not path.exists():
-            continue
+    """Every map whose tileset has no image is drawn in a world's tileset."""
+    for path in sorted(MAPS.glob("*.tmj")):
         tmj = json.loads(path.read_text())
+        if all(t.get("image") for t in tmj.get("tilesets", [])):
+            continue
+        world = DRESSED_MAPS.get(path.stem, "Village")
         w, h = tmj["width"], tmj["height"]
         for layer in tmj["layers"]:
             if layer.get("type") == "tilelayer" and isinstance(layer.get("data"), list):

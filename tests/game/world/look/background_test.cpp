@@ -9,6 +9,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/random.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/legacy/camera_follow.hpp"
 #include "game/world/camera_follow_square.hpp"
 #include "game/world/look/background.hpp"
 #include "game/world/look/light_fx.hpp"
@@ -23,22 +24,6 @@ using engine::Vector3;
 using game::Background;
 
 constexpr float kAspect = 16.0f / 9.0f;  // the harness's 1920 x 1080 screen
-
-// An earlier camera as old scenes carry it: the background reads its MaxCameraSize by name.
-class CameraFollow : public engine::ScriptComponent {
-    ENGINE_CLASS(CameraFollow)
-  public:
-    float MaxCameraSize = 0;
-};
-
-}  // namespace
-
-ENGINE_REGISTER(CameraFollow, "Tests.Look.CameraFollow", engine::kScriptComponentClassName);
-void CameraFollow::Reflect(engine::ClassBuilder<CameraFollow>& c) {
-    c.Field("MaxCameraSize", &CameraFollow::MaxCameraSize);
-}
-
-namespace {
 
 engine::SpriteRenderer* Sprite(GameObject* go, Vector2 size) {
     auto* r = go->AddComponent<engine::SpriteRenderer>();
@@ -60,7 +45,7 @@ class BackgroundTest : public ::testing::Test {
         cam->SetOrthographic(true);
         cam->SetOrthographicSize(5);
         cameraObject->AddComponent<game::CameraFollowSquare>()->MovementBlocked = true;
-        if (earlierCamera) cameraObject->AddComponent<CameraFollow>()->MaxCameraSize = 9;
+        if (earlierCamera) cameraObject->AddComponent<game::CameraFollow>()->MaxCameraSize = 9;
         background = cameraObject->AddComponent<Background>();
         for (std::size_t i = 0; i < scales.size(); ++i) {
             GameObject* layer = h.Create("Layer");

@@ -11,6 +11,7 @@
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/tilemap/tilemap_renderer.hpp"
+#include "game/legacy/character_animation.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/world/look/dark_wood_darkness.hpp"
 #include "game/world/look/sprite_mimic.hpp"
@@ -36,25 +37,6 @@ class KindOfEnemy : public game::tests::InertNpc {
 
 ENGINE_REGISTER(KindOfEnemy, "Tests.Look.KindOfEnemy", "Assets.Scripts.NPC.NPC");
 void KindOfEnemy::Reflect(engine::ClassBuilder<KindOfEnemy>&) {}
-
-namespace {
-
-// The earlier hero's animation driver as the mirror sees it: by its field names.
-class CharacterAnimation : public engine::ScriptComponent {
-    ENGINE_CLASS(CharacterAnimation)
-  public:
-    int CurrentAnimation = 0;  // 0: Idle
-    float CurrentAngle = 0;
-};
-
-}  // namespace
-
-ENGINE_REGISTER(CharacterAnimation, "Tests.Look.CharacterAnimation",
-                engine::kScriptComponentClassName);
-void CharacterAnimation::Reflect(engine::ClassBuilder<CharacterAnimation>& c) {
-    c.Field("CurrentAnimation", &CharacterAnimation::CurrentAnimation)
-        .Field("CurrentAngle", &CharacterAnimation::CurrentAngle);
-}
 
 namespace {
 
@@ -183,23 +165,24 @@ TEST(SpriteMimicTest, UnderTheEarlierHerosAnimationDriverTheCopyTakesItsPose) {
     Mimicked m("Player");
     m.mimic->isStatic = false;
     GameObject* hero = m.h.Create("Earlier hero");
-    auto* driver = hero->AddComponent<CharacterAnimation>();
+    auto* driver = hero->AddComponent<game::CharacterAnimation>();
     m.owner->GetTransform()->SetParent(hero->GetTransform());
     m.owner->SetActive(true);
     m.h.Step();
     auto* r = m.Copy()->GetGameObject()->GetComponent<engine::SpriteRenderer>();
+    using game::Animations;
     struct Case {
-        int animation;
+        Animations animation;
         float angle;
         Vector3 at;
         bool flipX;
     };
-    const Case cases[] = {{1, 0, {0, -1.305f, 0}, false},        // walking
-                          {0, 10, {-0.12f, -1.3104f, 0}, true},  // idle uphill
-                          {0, -10, {0.04f, -1.2912f, 0}, true},  // idle downhill
-                          {0, 2, {0.25f, -1.305f, 0}, true}};    // idle on the flat
+    const Case cases[] = {{Animations::Walk, 0, {0, -1.305f, 0}, false},
+                          {Animations::Idle, 10, {-0.12f, -1.3104f, 0}, true},  // uphill
+                          {Animations::Idle, -10, {0.04f, -1.2912f, 0}, true},  // downhill
+                          {Animations::Idle, 2, {0.25f, -1.305f, 0}, true}};    // flat
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.animation * 100 + static_cast<int>(c.angle));
+        SCOPED_TRACE(static_cast<int>(c.animation) * 100 + static_cast<int>(c.angle));
         driver->CurrentAnimation = c.animation;
         driver->CurrentAngle = c.angle;
         m.h.StepPhysics(1);
