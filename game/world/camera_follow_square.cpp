@@ -8,8 +8,9 @@
 #include "engine/core/mathf.hpp"
 #include "engine/core/random.hpp"
 #include "game/player/fsm_character_control.hpp"
-#include "game/world/screen_aspect.hpp"
 #include "game/world/i_switcher_base.hpp"
+#include "game/world/look/background.hpp"
+#include "game/world/screen_aspect.hpp"
 
 namespace game {
 
@@ -98,6 +99,10 @@ constexpr float kPositionShakeDivisor = 6;
 constexpr float kShakeEndDuration = 0.01f;  // seconds
 // The size a size change starts from.
 constexpr float kSizeSetterStart = 5;
+
+// An area look grows the background layers by this share of its size beyond the base size.
+constexpr float kAreaLookBaseSize = 6;
+constexpr float kAreaLookLayerGrowth = 0.3f;
 
 constexpr const char* kWaitUntilInBounds = "WaitUntilInBounds";
 
@@ -498,7 +503,15 @@ float CameraFollowSquare::GetSizeOfCameraToFitBounds(float min, float max) {
 void CameraFollowSquare::PlaceAtArea(Vector2 min, Vector2 max) {
     const float size = GetSizeOfCameraToFitBounds(min.x, max.x);
     const Vector2 centre = (min + max) * 0.5f;
-    // The parallax background's widening for an area look is not applied here yet.
+    // A wide area look hides the light rays and grows the background layers to cover the view.
+    if (Background* background = GetComponent<Background>()) {
+        if (engine::GameObject* rays = background->LightFx.Get()) rays->SetActive(false);
+        const float grow = (size - kAreaLookBaseSize) * kAreaLookLayerGrowth;
+        for (const auto& layer : background->Backgrounds) {
+            if (engine::Transform* t = layer.Get())
+                t->SetLocalScale(t->LocalScale() + Vector3(grow, grow, grow));
+        }
+    }
     GetTransform()->SetPosition(Vector3(centre.x, centre.y, Zoffset));
     if (engine::Camera* camera = Camera.Get()) camera->SetOrthographicSize(size);
 }
@@ -514,6 +527,12 @@ engine::Sequence CameraFollowSquare::LookAtAreaFlow(Vector2 min, Vector2 max) {
 }
 
 void CameraFollowSquare::StopAreaFollow() {
+    if (Background* background = GetComponent<Background>()) {
+        if (engine::GameObject* rays = background->LightFx.Get()) rays->SetActive(true);
+        for (const auto& layer : background->Backgrounds) {
+            if (engine::Transform* t = layer.Get()) t->SetLocalScale(Vector3::One());
+        }
+    }
     if (engine::Camera* camera = Camera.Get()) camera->SetOrthographicSize(MaxCameraSize);
     // Ending an area look releases the area's hold only: a running look or shake keeps its own.
     _lookingAtArea = false;
