@@ -224,7 +224,7 @@ def audio_object():
 def hero_objects(start):
     scene = json.loads((SCENES / "HeroTest.scene").read_text())
     keep = {"hero", "sword", "body_trigger", "skeleton", "left_leg", "left_foot", "right_leg",
-            "right_foot", "body_bone", "shoot_arm", "gun_barrel", "bullet", "bullet_hit"}
+            "right_foot", "body_bone", "shoot_arm", "gun_barrel", "bullet", "bullet_hit", "dust"}
     out = []
     for o in scene["objects"]:
         if o["id"] not in keep:

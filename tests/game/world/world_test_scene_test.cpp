@@ -244,8 +244,10 @@ TEST(WorldTestScene, AFrameShowsTheHeroTheObjectsAndTheHud) {
     const int all = frame->Width() * frame->Height();
     // Sky above, ground below.
     EXPECT_GT(CountNear(*frame, engine::Color(0.55f, 0.72f, 0.86f, 1)), all / 4);
-    EXPECT_GT(CountNear(*frame, engine::Color(184 / 255.0f, 64 / 255.0f, 156 / 255.0f, 1)),
-              all / 20);  // the tiles' placeholder colour
+    // The Village tileset's earth fills the ground; no tile shows the missing-image colour.
+    EXPECT_GT(CountNear(*frame, Lit(0x7a5434), 0.08f) + CountNear(*frame, Lit(0x5c3e26), 0.08f),
+              all / 20);
+    EXPECT_EQ(CountNear(*frame, engine::Color(184 / 255.0f, 64 / 255.0f, 156 / 255.0f, 1)), 0);
     // The hero's body near the middle of the view (the leash lets it off centre), the box and
     // the checkpoint's flag beside it.
     EXPECT_TRUE(ShownIn(*frame, Lit(0x4a8fd9), 0.2f, 0.8f, 0.2f, 0.9f));
