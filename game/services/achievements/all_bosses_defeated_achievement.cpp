@@ -5,14 +5,16 @@
 
 namespace game {
 
-ENGINE_REGISTER(AllBossesDefeatedAchievement, "Assets.Scripts.Achievements.AllBossesDefeatedAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(AllBossesDefeatedAchievement,
+                "Assets.Scripts.Achievements.AllBossesDefeatedAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void AllBossesDefeatedAchievement::Reflect(engine::ClassBuilder<AllBossesDefeatedAchievement>&) {}
 
 void AllBossesDefeatedAchievement::PrepareEvent() {
     if (!PrepareUnlockFlag()) return;
-    InfoLoadManager::OnLevelFinishedDelegate.Add(this,
-                                                 &AllBossesDefeatedAchievement::HandleLevelFinished);
+    InfoLoadManager::OnLevelFinishedDelegate.Add(
+        this, &AllBossesDefeatedAchievement::HandleLevelFinished);
 }
 
 void AllBossesDefeatedAchievement::HandleLevelFinished(int, int) {

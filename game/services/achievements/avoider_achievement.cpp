@@ -5,7 +5,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(AvoiderAchievement, "Assets.Scripts.Achievements.AvoiderAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(AvoiderAchievement, "Assets.Scripts.Achievements.AvoiderAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void AvoiderAchievement::Reflect(engine::ClassBuilder<AvoiderAchievement>&) {}
 

@@ -17,8 +17,8 @@ void ChapterCompletedAchievement::Reflect(engine::ClassBuilder<ChapterCompletedA
 
 void ChapterCompletedAchievement::PrepareEvent() {
     if (!PrepareUnlockFlag()) return;
-    InfoLoadManager::OnLevelFinishedDelegate.Add(
-        this, &ChapterCompletedAchievement::HandleLevelFinished);
+    InfoLoadManager::OnLevelFinishedDelegate.Add(this,
+                                                 &ChapterCompletedAchievement::HandleLevelFinished);
 }
 
 void ChapterCompletedAchievement::HandleLevelFinished(int chapter, int) {

@@ -6,7 +6,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(CollectorAchievement, "Assets.Scripts.Achievements.CollectorAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(CollectorAchievement, "Assets.Scripts.Achievements.CollectorAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void CollectorAchievement::Reflect(engine::ClassBuilder<CollectorAchievement>&) {}
 

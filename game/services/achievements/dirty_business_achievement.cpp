@@ -6,7 +6,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(DirtyBusinessAchievement, "Assets.Scripts.Achievements.DirtyBusinessAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(DirtyBusinessAchievement, "Assets.Scripts.Achievements.DirtyBusinessAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void DirtyBusinessAchievement::Reflect(engine::ClassBuilder<DirtyBusinessAchievement>&) {}
 

@@ -4,7 +4,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(ExcelentResultAchievement, "Assets.Scripts.Achievements.ExcelentResultAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(ExcelentResultAchievement, "Assets.Scripts.Achievements.ExcelentResultAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void ExcelentResultAchievement::Reflect(engine::ClassBuilder<ExcelentResultAchievement>&) {}
 

@@ -7,7 +7,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(ItWasCloseAchievement, "Assets.Scripts.Achievements.ItWasCloseAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(ItWasCloseAchievement, "Assets.Scripts.Achievements.ItWasCloseAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void ItWasCloseAchievement::Reflect(engine::ClassBuilder<ItWasCloseAchievement>&) {}
 

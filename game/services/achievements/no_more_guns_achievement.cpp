@@ -5,7 +5,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(NoMoreGunsAchievement, "Assets.Scripts.Achievements.NoMoreGunsAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(NoMoreGunsAchievement, "Assets.Scripts.Achievements.NoMoreGunsAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void NoMoreGunsAchievement::Reflect(engine::ClassBuilder<NoMoreGunsAchievement>&) {}
 

@@ -5,7 +5,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(PureVictoryAchivement, "Assets.Scripts.Achievements.PureVictoryAchivement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(PureVictoryAchivement, "Assets.Scripts.Achievements.PureVictoryAchivement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void PureVictoryAchivement::Reflect(engine::ClassBuilder<PureVictoryAchivement>&) {}
 

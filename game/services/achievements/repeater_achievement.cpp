@@ -7,7 +7,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(RepeaterAchievement, "Assets.Scripts.Achievements.RepeaterAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(RepeaterAchievement, "Assets.Scripts.Achievements.RepeaterAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void RepeaterAchievement::Reflect(engine::ClassBuilder<RepeaterAchievement>&) {}
 

@@ -5,7 +5,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(SerenelAchievement, "Assets.Scripts.Achievements.SerenelAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(SerenelAchievement, "Assets.Scripts.Achievements.SerenelAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void SerenelAchievement::Reflect(engine::ClassBuilder<SerenelAchievement>&) {}
 

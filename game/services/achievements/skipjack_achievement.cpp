@@ -9,7 +9,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(SkipjackAchievement, "Assets.Scripts.Achievements.SkipjackAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(SkipjackAchievement, "Assets.Scripts.Achievements.SkipjackAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void SkipjackAchievement::Reflect(engine::ClassBuilder<SkipjackAchievement>&) {}
 

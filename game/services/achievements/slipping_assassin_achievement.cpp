@@ -6,7 +6,9 @@
 
 namespace game {
 
-ENGINE_REGISTER(SlippingAssassinAchievement, "Assets.Scripts.Achievements.SlippingAssassinAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(SlippingAssassinAchievement,
+                "Assets.Scripts.Achievements.SlippingAssassinAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void SlippingAssassinAchievement::Reflect(engine::ClassBuilder<SlippingAssassinAchievement>&) {}
 

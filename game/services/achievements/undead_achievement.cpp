@@ -6,7 +6,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(UndeadAchievement, "Assets.Scripts.Achievements.UndeadAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(UndeadAchievement, "Assets.Scripts.Achievements.UndeadAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void UndeadAchievement::Reflect(engine::ClassBuilder<UndeadAchievement>&) {}
 

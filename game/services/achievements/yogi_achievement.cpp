@@ -5,7 +5,8 @@
 
 namespace game {
 
-ENGINE_REGISTER(YogiAchievement, "Assets.Scripts.Achievements.YogiAchievement", "Assets.Scripts.Achievements.GameFact");
+ENGINE_REGISTER(YogiAchievement, "Assets.Scripts.Achievements.YogiAchievement",
+                "Assets.Scripts.Achievements.GameFact");
 
 void YogiAchievement::Reflect(engine::ClassBuilder<YogiAchievement>&) {}
 

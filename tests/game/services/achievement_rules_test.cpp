@@ -23,6 +23,7 @@
 #include "game/services/api_manager.hpp"
 #include "game/services/game_fact.hpp"
 #include "game/world/puddle.hpp"
+#include "game/world/slowing_dirt_builder.hpp"
 #include "tests/game/player/hero_fixture.hpp"
 
 namespace game {
@@ -52,7 +53,8 @@ class RuleWorld {
         w.h.AddResource(path, ReadAsset(path));
         w.h.LoadSceneFromString("Level", R"({"objects": [{"name": "Achievements", "components": [
             {"class": "Assets.Scripts.Achievements.AchievementManager",
-             "fields": {"GameFactsArray": [")" + path + R"("]}}]}]})");
+             "fields": {"GameFactsArray": [")" +
+                                             path + R"("]}}]}]})");
         w.h.Step();
         w.Ground(-30, 60, 0);
         hero = w.MakeHero({0, 0, 0});
@@ -70,7 +72,8 @@ class RuleWorld {
         InfoLoadManager::OnLevelFinishedDelegate.Raise(chapter, level);
     }
     void SetAllStars(int stars) {
-        for (auto& chapter : InfoLoadManager::Instance->OurInfo->Chapters) chapter.Stars.fill(stars);
+        for (auto& chapter : InfoLoadManager::Instance->OurInfo->Chapters)
+            chapter.Stars.fill(stars);
     }
     std::vector<std::string> Reported() {
         w.h.Step();
@@ -104,10 +107,10 @@ class RuleWorld {
 };
 
 struct RuleCase {
-    const char* rule;       // the asset under Achievements/
-    const char* key;        // its unlock flag
-    const char* logLine;    // what the manager logs at the unlock
-    const char* id;         // the identifier reported
+    const char* rule;     // the asset under Achievements/
+    const char* key;      // its unlock flag
+    const char* logLine;  // what the manager logs at the unlock
+    const char* id;       // the identifier reported
     std::function<void(RuleWorld&)> unlocks;
     std::function<void(RuleWorld&)> justFails;
 };
@@ -257,6 +260,27 @@ const RuleCase kCases[] = {
          r.hero->OnMushroomJumpDelegate.Raise();
          r.Switch(3, 1);  // other chapters do not count
      }},
+    {"SlippingAssassin", "SlippingAssassin", "anlocking achievement SlippingAssassin",
+     "achievement_slipping_assassin",
+     [](RuleWorld& r) {
+         r.hero->SetTransition(Transition::CharacterIce);
+         NPC::OnNPCDiedDelegate.Raise();
+     },
+     [](RuleWorld&) {
+         NPC::OnNPCDiedDelegate.Raise();  // standing, not sliding
+     }},
+    {"DirtyBusiness", "DirtyBusiness", "anlocking achievement DirtyBusiness",
+     "achievement_dirty_business",
+     [](RuleWorld& r) {
+         r.hero->DirtBuilder = r.w.h.Create("Dirt")->AddComponent<SlowingDirtBuilder>();
+         NPC::OnNPCDiedDelegate.Raise();
+     },
+     [](RuleWorld& r) {
+         engine::GameObject* dirt = r.w.h.Create("Dirt");
+         r.hero->DirtBuilder = dirt->AddComponent<SlowingDirtBuilder>();
+         engine::Destroy(dirt);  // the hero has left it: the handle reads as gone
+         NPC::OnNPCDiedDelegate.Raise();
+     }},
     {"Farmer", "Farmer", "anlocking achievement Farmer", "achievement_farmer",
      [](RuleWorld& r) {
          for (int level = 1; level <= 6; ++level) r.Bean(1, level);
@@ -352,8 +376,7 @@ TEST(AchievementRulesTest, CountersOutlastTheRunAndYogiReportsEveryHurt) {
     yogi.hero->OnPlayerDiedFromObjectDelegate.Raise();
     yogi.hero->OnPlayerDiedFromObjectDelegate.Raise();
     EXPECT_EQ(yogi.w.h.Log().Count("anlocking achievement Yogi"), 2);
-    EXPECT_EQ(yogi.Reported(),
-              (std::vector<std::string>{"achievement_yogi", "achievement_yogi"}));
+    EXPECT_EQ(yogi.Reported(), (std::vector<std::string>{"achievement_yogi", "achievement_yogi"}));
 }
 
 TEST(AchievementRulesTest, TheCollectorLogsItsOutcomeAndStarRulesSkipALevelOutsideTheRecord) {
