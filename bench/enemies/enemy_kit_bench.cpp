@@ -113,6 +113,8 @@ void BM_ChasePhysicsWorld(benchmark::State& state) {
         const int steps = (frame++ % 3 == 0) ? 1 : 2;
         for (int s = 0; s < steps; ++s) engine::PhysicsWorld2D::Get().PhysicsStep(0.02f);
     });
+    // What the world delivers each step: trigger overlaps and collisions of the crowd.
+    state.counters["contacts"] = engine::PhysicsWorld2D::Get().ContactCount();
 }
 BENCHMARK(BM_ChasePhysicsWorld)
     ->Unit(benchmark::kMillisecond)

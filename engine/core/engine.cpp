@@ -215,6 +215,7 @@ GameObject* Engine::CreateObject(std::string name, bool live) {
     raw->transform_ = t.get();
     t->gameObject_ = raw;
     raw->components_.push_back(std::move(t));
+    raw->ComponentsChanged();
     raw->live_ = live;
     raw->activeInHierarchy_ = true;
     objects_.push_back(std::move(go));
@@ -291,6 +292,7 @@ void Engine::Attach(GameObject* go, std::unique_ptr<Component> component) {
         s->scriptIndex_ = scripts_.size();
         scripts_.push_back(s);
     }
+    go->ComponentsChanged();
     Refresh(c);
 }
 
@@ -480,6 +482,7 @@ void Engine::ProcessRemovals() {
             }
             std::erase_if(go->components_,
                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            go->ComponentsChanged();
         }
         auto objs = std::move(pendingRemoval_);
         pendingRemoval_.clear();
@@ -548,6 +551,7 @@ void Engine::RemoveObject(GameObject* go) {
                 scripts_[s->scriptIndex_] = nullptr;
         }
         g->components_.clear();
+        g->ComponentsChanged();
         g->transform_ = nullptr;
     }
     scriptsDirty_ = true;

@@ -13,6 +13,11 @@ GameObject::GameObject(std::string name) {
 
 GameObject::~GameObject() = default;
 
+void GameObject::ComponentsChanged() {
+    static std::uint64_t next = 0;
+    componentsStamp_ = ++next;
+}
+
 GameObject* GameObject::Create(std::string name) {
     return Engine::Current().CreateObject(std::move(name));
 }

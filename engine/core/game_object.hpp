@@ -102,12 +102,16 @@ class GameObject final : public Object {
 
     bool IsPersistent() const { return persistent_; }
     std::uint64_t Order() const { return order_; }
+    // Changes whenever a component is attached to or removed from this object, and differs
+    // between objects: lets callers cache what they found among the components.
+    std::uint64_t ComponentsStamp() const { return componentsStamp_; }
 
   private:
     friend class Engine;
     friend class Transform;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
+    void ComponentsChanged();
 
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
@@ -120,6 +124,7 @@ class GameObject final : public Object {
     bool pendingDestroy_ = false;
     bool live_ = false;  // false while a scene or template is still being built
     std::uint64_t order_ = 0;
+    std::uint64_t componentsStamp_ = 0;
 };
 
 template <class T>

@@ -15,8 +15,24 @@ class b2Fixture;
 
 namespace engine {
 
+class ContactListener2D;
+class GameObject;
 class PhysicsWorld2D;
 class Rigidbody2D;
+class ScriptComponent;
+
+// A component of an object that takes contact callbacks, and the list of them an object had at
+// its last change of components (kept by the physics world for each collider).
+struct ContactReceiver2D {
+    Component* component = nullptr;
+    ScriptComponent* script = nullptr;
+    ContactListener2D* listener = nullptr;
+};
+struct ContactReceivers2D {
+    const GameObject* object = nullptr;
+    std::uint64_t stamp = 0;
+    std::vector<ContactReceiver2D> list;
+};
 
 // Base of the 2D colliders. A collider belongs to the nearest enabled Rigidbody2D on its object
 // or an ancestor (found when it is enabled); without one it is static scenery. Its tag, name and
@@ -93,6 +109,8 @@ class Collider2D : public Component {
     std::vector<b2Fixture*> fixtures_;
     Affine2D placement_;  // object-local to host-body-local
     std::uint64_t syncStamp_ = 0;
+    ContactReceivers2D ownReceivers_;
+    ContactReceivers2D bodyReceivers_;
 };
 
 }  // namespace engine

@@ -4,8 +4,9 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -87,6 +88,17 @@ bool ShapesOverlap(const b2Shape* a, int ia, const b2Transform& xa, const b2Shap
     return out.distance <= TrueRadius(a) + TrueRadius(b) + kOverlapTolerance;
 }
 
+// Whether the other piece's tight box meets `box` (a piece's own tight box), a cheap test before
+// the exact one: boxes hold their shapes, skins included.
+bool TightBoxesMeet(const b2AABB& box, const b2Shape* other, int child, const b2Transform& xf) {
+    b2AABB o;
+    other->ComputeAABB(&o, xf, child);
+    return o.lowerBound.x <= box.upperBound.x + kOverlapTolerance &&
+           o.lowerBound.y <= box.upperBound.y + kOverlapTolerance &&
+           box.lowerBound.x <= o.upperBound.x + kOverlapTolerance &&
+           box.lowerBound.y <= o.upperBound.y + kOverlapTolerance;
+}
+
 // Whether the point lies inside the piece by at least `margin` (margin 0: its edges count).
 bool ShapeCovers(const b2Fixture* f, Vector2 point, float margin) {
     const b2Shape* s = f->GetShape();
@@ -155,11 +167,54 @@ struct PairKey {
 PairKey KeyOf(const Collider2D* a, const Collider2D* b, bool trigger) {
     return a < b ? PairKey{a, b, trigger} : PairKey{b, a, trigger};
 }
-struct PairKeyHash {
-    std::size_t operator()(const PairKey& k) const {
-        auto h = std::hash<const void*>{};
-        return h(k.lo) * 31 + h(k.hi) * 7 + (k.trigger ? 1 : 0);
+std::size_t HashOf(const PairKey& k) {
+    auto lo = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(k.lo));
+    auto hi = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(k.hi));
+    std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ hi * 0xC2B2AE3D27D4EB4Full ^ (k.trigger ? 1 : 0);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+// Pairs to their index in a list of contacts: open addressing in one block, as a step finds and
+// compares hundreds of pairs.
+class PairIndex {
+  public:
+    explicit PairIndex(std::size_t expected) { Reserve(expected); }
+
+    // The index held for the key, else `value`, now held; second: whether it was added.
+    std::pair<std::size_t, bool> Insert(const PairKey& key, std::size_t value) {
+        if ((count_ + 1) * 2 > slots_.size()) Reserve(slots_.size());
+        Slot& s = Find(key);
+        if (s.used) return {s.value, false};
+        s = {key, value, true};
+        ++count_;
+        return {value, true};
     }
+    bool Contains(const PairKey& key) const { return const_cast<PairIndex*>(this)->Find(key).used; }
+
+  private:
+    struct Slot {
+        PairKey key{};
+        std::size_t value = 0;
+        bool used = false;
+    };
+    Slot& Find(const PairKey& key) {
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (!s.used || s.key == key) return s;
+        }
+    }
+    void Reserve(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2) capacity *= 2;
+        if (capacity <= slots_.size()) return;
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(capacity, Slot{});
+        for (const Slot& s : old)
+            if (s.used) Find(s.key) = s;
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace
@@ -295,6 +350,15 @@ void PhysicsWorld2D::RefilterAll() {
 
 // ---------------------------------------------------------------------------------------------
 // Registration
+
+const std::vector<Collider2D*>& PhysicsWorld2D::OwnColliders(Rigidbody2D* rb) {
+    GameObject* go = rb->GetGameObject();
+    if (rb->ownCollidersStamp_ != go->ComponentsStamp()) {
+        rb->ownCollidersStamp_ = go->ComponentsStamp();
+        rb->ownColliders_ = go->GetComponents<Collider2D>();
+    }
+    return rb->ownColliders_;
+}
 
 Rigidbody2D* PhysicsWorld2D::FindOwner(const Collider2D* c) {
     for (Transform* t = c->GetTransform(); t != nullptr; t = t->Parent()) {
@@ -608,8 +672,8 @@ void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle
     std::uint64_t now = Transform::ChangeCounter();
     rb->syncStamp_ = now;
     // Colliders on the body's own object keep their placement relative to it.
-    for (Collider2D* c : rb->GetGameObject()->GetComponents<Collider2D>())
-        if (c->registered_ && c->host_ == rb->body_) c->syncStamp_ = now;
+    for (Collider2D* c : OwnColliders(rb))
+        if (c->IsAlive() && c->registered_ && c->host_ == rb->body_) c->syncStamp_ = now;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -689,8 +753,8 @@ void PhysicsWorld2D::WriteBack() {
     std::uint64_t now = Transform::ChangeCounter();
     for (Rigidbody2D* rb : written) {
         rb->syncStamp_ = now;
-        for (Collider2D* c : rb->GetGameObject()->GetComponents<Collider2D>())
-            if (c->registered_ && c->host_ == rb->body_) c->syncStamp_ = now;
+        for (Collider2D* c : OwnColliders(rb))
+            if (c->IsAlive() && c->registered_ && c->host_ == rb->body_) c->syncStamp_ = now;
     }
 }
 
@@ -712,7 +776,7 @@ void PhysicsWorld2D::PhysicsStep(float step) {
 
 void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out) {
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    std::unordered_map<PairKey, std::size_t, PairKeyHash> index;
+    PairIndex index(contacts_.size() + 16);
 
     // Trigger overlaps, from every collider that has a body.
     struct Query {
@@ -742,13 +806,14 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out) {
                     Collider2D* d = ColliderOf(g);
                     if (d == nullptr || d == c) continue;
                     if (!c->isTrigger_ && !d->isTrigger_) continue;
+                    if (!LayersCollide(c->Layer(), d->Layer())) continue;
                     PairKey key = KeyOf(c, d, true);
-                    if (index.contains(key)) continue;
-                    if (!d->Participates() || !LayersCollide(c->Layer(), d->Layer())) continue;
-                    if (!ShapesOverlap(f->GetShape(), i, xf, g->GetShape(), j,
-                                       g->GetBody()->GetTransform()))
-                        continue;
-                    index.emplace(key, out.size());
+                    if (index.Contains(key)) continue;
+                    if (!d->Participates()) continue;
+                    const b2Transform& xg = g->GetBody()->GetTransform();
+                    if (!TightBoxesMeet(box, g->GetShape(), j, xg)) continue;
+                    if (!ShapesOverlap(f->GetShape(), i, xf, g->GetShape(), j, xg)) continue;
+                    index.Insert(key, out.size());
                     out.push_back({c, d, true, {}});
                 }
             }
@@ -766,13 +831,9 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out) {
         if (ca == nullptr || cb == nullptr || ca == cb || !ca->Participates() ||
             !cb->Participates())
             continue;
-        PairKey key = KeyOf(ca, cb, false);
-        auto it = index.find(key);
-        if (it == index.end()) {
-            it = index.emplace(key, out.size()).first;
-            out.push_back({ca, cb, false, {}});
-        }
-        ContactRecord& rec = out[it->second];
+        auto [at, added] = index.Insert(KeyOf(ca, cb, false), out.size());
+        if (added) out.push_back({ca, cb, false, {}});
+        ContactRecord& rec = out[at];
         b2WorldManifold wm;
         ct->GetWorldManifold(&wm);
         Vector2 normal = FromB2(wm.normal);
@@ -784,17 +845,17 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out) {
 }
 
 void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous) {
-    std::unordered_map<PairKey, std::size_t, PairKeyHash> before;
+    PairIndex before(previous.size());
     for (std::size_t i = 0; i < previous.size(); ++i)
-        before.emplace(KeyOf(previous[i].a, previous[i].b, previous[i].trigger), i);
-    std::unordered_map<PairKey, std::size_t, PairKeyHash> now;
+        before.Insert(KeyOf(previous[i].a, previous[i].b, previous[i].trigger), i);
     // A copy: callbacks may query the contacts while we go through them.
     std::vector<ContactRecord> current = contacts_;
+    PairIndex now(current.size());
     for (std::size_t i = 0; i < current.size(); ++i)
-        now.emplace(KeyOf(current[i].a, current[i].b, current[i].trigger), i);
+        now.Insert(KeyOf(current[i].a, current[i].b, current[i].trigger), i);
 
     for (const ContactRecord& r : current) {
-        int phase = before.contains(KeyOf(r.a, r.b, r.trigger)) ? kStay : kEnter;
+        int phase = before.Contains(KeyOf(r.a, r.b, r.trigger)) ? kStay : kEnter;
         if (r.trigger) {
             DeliverTrigger(r.a, r.b, phase);
             DeliverTrigger(r.b, r.a, phase);
@@ -804,7 +865,7 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous) {
         }
     }
     for (const ContactRecord& r : previous) {
-        if (now.contains(KeyOf(r.a, r.b, r.trigger))) continue;
+        if (now.Contains(KeyOf(r.a, r.b, r.trigger))) continue;
         // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
         bool aIn = r.a->Participates();
         bool bIn = r.b->Participates();
@@ -820,28 +881,69 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous) {
 
 namespace {
 
+// The components of `obj` that take contact callbacks, looked for again only after the object's
+// components changed.
+const std::vector<ContactReceiver2D>& ReceiversOf(GameObject* obj, ContactReceivers2D& cache) {
+    if (cache.object != obj || cache.stamp != obj->ComponentsStamp()) {
+        cache.object = obj;
+        cache.stamp = obj->ComponentsStamp();
+        cache.list.clear();
+        for (Component* comp : obj->Components()) {
+            if (auto* s = dynamic_cast<ScriptComponent*>(comp)) {
+                cache.list.push_back({comp, s, nullptr});
+            } else if (auto* l = dynamic_cast<ContactListener2D*>(comp)) {
+                cache.list.push_back({comp, nullptr, l});
+            }
+        }
+    }
+    return cache.list;
+}
+
+template <class F>
+void VisitReceivers(GameObject* obj, ContactReceivers2D& cache, F& f) {
+    const std::vector<ContactReceiver2D>& list = ReceiversOf(obj, cache);
+    if (list.empty()) return;
+    // Callbacks may change the components (and so the cache): go through the live ones of now.
+    constexpr std::size_t kInline = 8;
+    std::array<ContactReceiver2D, kInline> inlineCopy;
+    std::vector<ContactReceiver2D> heapCopy;
+    ContactReceiver2D* copy = inlineCopy.data();
+    if (list.size() > kInline) {
+        heapCopy.resize(list.size());
+        copy = heapCopy.data();
+    }
+    std::size_t n = 0;
+    for (const ContactReceiver2D& r : list)
+        if (r.component->IsAlive()) copy[n++] = r;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ContactReceiver2D& r = copy[i];
+        if (r.component->IsActiveAndEnabled()) f(r.component, r.script, r.listener);
+    }
+}
+
+}  // namespace
+
 // The objects whose components hear a collider's contacts: its own and its body's.
 template <class F>
-void ForEachReceiver(Collider2D* self, F&& f) {
+void PhysicsWorld2D::ForEachReceiver(Collider2D* self, F&& f) {
     GameObject* go = self->GetGameObject();
     if (go == nullptr) return;
     Rigidbody2D* rb = self->AttachedRigidbody();
     GameObject* bodyObject = rb != nullptr ? rb->GetGameObject() : nullptr;
-    auto visit = [&](GameObject* obj) {
-        for (Component* comp : obj->Components()) {
-            if (!comp->IsActiveAndEnabled()) continue;
-            if (auto* s = dynamic_cast<ScriptComponent*>(comp)) {
-                f(comp, s, static_cast<ContactListener2D*>(nullptr));
-            } else if (auto* l = dynamic_cast<ContactListener2D*>(comp)) {
-                f(comp, static_cast<ScriptComponent*>(nullptr), l);
-            }
-        }
-    };
-    visit(go);
-    if (bodyObject != nullptr && bodyObject != go) visit(bodyObject);
+    VisitReceivers(go, self->ownReceivers_, f);
+    if (bodyObject != nullptr && bodyObject != go)
+        VisitReceivers(bodyObject, self->bodyReceivers_, f);
 }
 
-}  // namespace
+bool PhysicsWorld2D::HasReceivers(Collider2D* self) {
+    GameObject* go = self->GetGameObject();
+    if (go == nullptr) return false;
+    if (!ReceiversOf(go, self->ownReceivers_).empty()) return true;
+    Rigidbody2D* rb = self->AttachedRigidbody();
+    GameObject* bodyObject = rb != nullptr ? rb->GetGameObject() : nullptr;
+    return bodyObject != nullptr && bodyObject != go &&
+           !ReceiversOf(bodyObject, self->bodyReceivers_).empty();
+}
 
 void PhysicsWorld2D::DeliverTrigger(Collider2D* self, Collider2D* other, int phase) {
     static const char* const kNames[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
@@ -865,6 +967,7 @@ void PhysicsWorld2D::DeliverCollision(Collider2D* self, Collider2D* other,
                                       const ContactRecord* record, bool selfIsA, int phase) {
     static const char* const kNames[] = {"OnCollisionEnter2D", "OnCollisionStay2D",
                                          "OnCollisionExit2D"};
+    if (!HasReceivers(self)) return;
     Collision2D collision;
     collision.collider = other;
     collision.otherCollider = self;

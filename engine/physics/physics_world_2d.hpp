@@ -159,6 +159,8 @@ class PhysicsWorld2D final : public EngineModule {
     void UpdateJoints();
     static void JointGone(b2Joint* joint);
 
+    // The colliders on a body's own object (cached until its components change).
+    static const std::vector<Collider2D*>& OwnColliders(Rigidbody2D* body);
     static Rigidbody2D* FindOwner(const Collider2D* collider);
     void Attach(Collider2D* collider);
     void Detach(Collider2D* collider);
@@ -171,6 +173,9 @@ class PhysicsWorld2D final : public EngineModule {
     void WriteBack();
     void FindContacts(std::vector<ContactRecord>& out);
     void Dispatch(const std::vector<ContactRecord>& previous);
+    template <class F>
+    static void ForEachReceiver(Collider2D* self, F&& f);
+    static bool HasReceivers(Collider2D* self);
     void DeliverTrigger(Collider2D* self, Collider2D* other, int phase);
     void DeliverCollision(Collider2D* self, Collider2D* other, const ContactRecord* record,
                           bool selfIsA, int phase);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
@@ -99,6 +100,9 @@ class Rigidbody2D final : public Component {
     Vector2 syncedPosition_;
     float syncedAngle_ = 0;  // radians
     std::uint64_t syncStamp_ = 0;
+    // The colliders of this object, as of its components' stamp.
+    std::uint64_t ownCollidersStamp_ = 0;
+    std::vector<Collider2D*> ownColliders_;
 };
 
 }  // namespace engine
