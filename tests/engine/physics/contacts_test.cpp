@@ -169,6 +169,58 @@ TEST_F(ContactsTest, ChildCollidersReportToTheirBodysObjectToo) {
     EXPECT_EQ(heroLog->Take(), (Events{"TriggerEnter:Puddle"}));
 }
 
+// Writes what it hears to a log that outlives it.
+class SharedLog : public engine::ScriptComponent {
+  public:
+    Events* out = nullptr;
+    std::string who;
+    void OnTriggerEnter2D(Collider2D* other) override { Add("Enter", other); }
+    void OnTriggerStay2D(Collider2D* other) override { Add("Stay", other); }
+
+  private:
+    void Add(const char* what, Collider2D* other) {
+        out->push_back(who + ":" + what + ":" + other->GetGameObject()->Name());
+    }
+};
+
+// Who hears a contact is looked up again whenever an object's components change, on the
+// collider's object and on its body's.
+TEST_F(ContactsTest, ReceiversAddedOrDestroyedDuringAnOverlapHearFromTheNextStep) {
+    Events log;
+    auto listen = [&](GameObject* go, std::string who) {
+        auto* l = go->AddComponent<SharedLog>();
+        l->out = &log;
+        l->who = std::move(who);
+        return l;
+    };
+    GameObject* hero = h.Create("Hero");
+    AddBody(hero, RigidbodyType2D::Kinematic);
+    GameObject* foot = h.Create("Foot");
+    foot->GetTransform()->SetParent(hero->GetTransform());
+    AddBox(foot, {0.5f, 0.5f});
+    SharedLog* first = listen(foot, "first");
+    MakeBox(h, "Puddle", {0, 0}, {1, 1}, true);
+    h.StepPhysics(1);
+    EXPECT_EQ(log, (Events{"first:Enter:Puddle"}));
+
+    log.clear();
+    listen(foot, "late");
+    SharedLog* body = listen(hero, "body");
+    engine::Destroy(first);
+    h.StepPhysics(1);
+    EXPECT_EQ(log, (Events{"late:Stay:Puddle", "body:Stay:Puddle"}));
+
+    log.clear();
+    engine::Destroy(body);
+    h.StepPhysics(1);
+    EXPECT_EQ(log, (Events{"late:Stay:Puddle"}));
+
+    log.clear();
+    listen(hero, "again");
+    h.StepPhysics(1);
+    EXPECT_EQ(log, (Events{"late:Stay:Puddle", "again:Stay:Puddle"}));
+}
+
 TEST_F(ContactsTest, DynamicBodyLandsWithCollisionEnterStayAndUpwardNormal) {
     GameObject* ground = MakeBox(h, "Ground", {0, -0.5f}, {10, 1});
     auto* groundLog = ground->AddComponent<ContactLog>();
