@@ -55,10 +55,11 @@ float BossKit::BarFill() {
 }
 
 void BossKit::ShowBar(NPC& boss, const std::string& who) {
+    // A HUD without its bar says so itself.
     UIController* hud = UIController::Instance.Get();
-    if (hud == nullptr || !hud->BossHpIndicatorImage) {
-        engine::Log::Error(who + ": there is no boss bar in the scene; the fight runs without it");
-        if (hud == nullptr) return;
+    if (hud == nullptr) {
+        engine::Log::Error(who + ": there is no HUD in the scene; the fight runs without a bar");
+        return;
     }
     hud->SetBossHpView(&boss);
 }

@@ -274,7 +274,9 @@ void Village_Boss_NPC::StartVulnerableLook() {
 void Village_Boss_NPC::Move(float normalizedHorizontalSpeed) {
     engine::CharacterController2D* controller = Controller.Get();
     if (controller == nullptr) {
-        engine::Log::Error(Where(*this) + ": it has no character controller; it does not move");
+        if (!_noControllerLogged)
+            engine::Log::Error(Where(*this) + ": it has no character controller; it does not move");
+        _noControllerLogged = true;
         return;
     }
     const float dt = engine::Time::DeltaTime();

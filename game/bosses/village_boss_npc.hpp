@@ -191,6 +191,7 @@ class Village_Boss_NPC : public NPC {
 
     float _lastDamageTime = 0;
     bool _died = false;
+    bool _noControllerLogged = false;
     SoundAdditionalEvent _soundEvent;
     SoundLoopAdditionalEvent _soundLoopEvent;
 };
