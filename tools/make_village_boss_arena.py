@@ -363,9 +363,9 @@ def weapon_objects():
 def arena_scene():
     objects = [
         obj("camera", "Main Camera", [comp("Engine.Camera", {
-            "orthographic": True, "orthographicSize": 8,
+            "orthographic": True, "orthographicSize": 10,
             "backgroundColor": [0.62, 0.74, 0.82, 1]})], tag="MainCamera",
-            position=[30, 8, -10]),
+            position=[27, 9.5, -10]),
         obj("light", "Directional light", [comp("Engine.Light")]),
         obj("map", "Tilemap", [comp("Engine.Tilemap", {"mapFile": "Maps/VillageBossArena.tmj",
                                                        "cellSize": [1, 1]}),

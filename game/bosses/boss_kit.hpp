@@ -26,7 +26,7 @@ namespace game {
 //
 //   void MyBoss::ApplyDamageWithDelay(int damage, float) {
 //       if (!BossKit::AdmitHit(_lastDamageTime, kCooldown, Vulnarable)) return;
-//       _hitPoints -= damage;
+//       _hitPoints = SubtractHitPoints(_hitPoints, damage);
 //       BossKit::RefreshBar();
 //       SoundEvent().Invoke("Hurt_", true, 1, 4);
 //       BossKit::PlayHard(AnimationSystem.Get(), 1, "hit");

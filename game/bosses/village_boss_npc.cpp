@@ -201,7 +201,7 @@ void Village_Boss_NPC::SetTransition(Transition transition) {
 
 void Village_Boss_NPC::ApplyDamageWithDelay(int damage, float /*delay*/) {
     if (!BossKit::AdmitHit(_lastDamage, DamageCooldown, Vulnarable)) return;
-    _hitPoints -= damage;
+    _hitPoints = SubtractHitPoints(_hitPoints, damage);
     BossKit::RefreshBar();
     SoundEvent().Invoke("Hurt_", true, 1, 3);
     BossKit::PlayHard(AnimationSystem.Get(), HitTrack, DamageAnimation);
