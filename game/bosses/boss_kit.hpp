@@ -20,25 +20,30 @@ namespace game {
 //
 // Every boss is a script component deriving directly from NPC (the checkpoint snapshot packs
 // only components whose direct base is NPC, the script base or the level-object base), so
-// nothing shared can live in a base class. A boss keeps its own fields (hit points, cooldown
-// stamp, stage flags, `Vulnarable` or its own gate, its `OnBossDied` event) and calls these
-// helpers from its NPC overrides:
+// nothing shared can live in a base class. A boss keeps its own registered fields (hit points,
+// cooldown stamp, `_maximumHP`, stage flags, `Vulnarable` or its own gate, `_whitey`), declares
+// its own `using OnBossDied = engine::Event<>;` and `OnBossDied OnBossDiedDelegate;` (the
+// achievement rules subscribe by class), and calls these helpers from its NPC overrides:
 //
 //   void MyBoss::ApplyDamageWithDelay(int damage, float) {
 //       if (!BossKit::AdmitHit(_lastDamageTime, kCooldown, Vulnarable)) return;
 //       _hitPoints = SubtractHitPoints(_hitPoints, damage);
 //       BossKit::RefreshBar();
 //       SoundEvent().Invoke("Hurt_", true, 1, 4);
-//       BossKit::PlayHard(AnimationSystem.Get(), 1, "hit");
+//       BossKit::PlayHard(AnimationSystem.Get(), kHitTrack, "hit");
 //       StartSequence("Whitey", BossKit::Whitey(AnimationSystem, 0.33f, &_whitey));
-//       if (_hitPoints <= 0) { Vulnarable = false; BossKit::RaiseDeath(OnBossDiedDelegate, _died);
-//       } else BossKit::SwitchStage(_hitPoints, _maximumHP, _firstCheckpointReached,
-//                                 _secondCheckpointReached, [this](Transition t) {
-//                                 SetTransition(t); });
+//       if (_hitPoints <= 0) {
+//           Vulnarable = false;
+//           BossKit::RaiseDeath(OnBossDiedDelegate, _died);
+//           return;
+//       }
+//       BossKit::SwitchStage(_hitPoints, _maximumHP, _firstCheckpointReached,
+//                            _secondCheckpointReached, [this](Transition t) { SetTransition(t); });
 //   }
 //
-// The vulnerable pulse (`VulnerablePulse`) and the start of the fight (`StartFight`) follow the
-// same pattern. All times are game time.
+// Each boss orders these steps as its own table says. Its activation calls ShowBar and
+// SaveFightStart (or its arena trigger does, as BossFightZone does for the village boss); a
+// vulnerable look runs VulnerablePulse as a sequence of the boss. All times are game time.
 class BossKit {
   public:
     // Stage marks of the hit-point ratio.
