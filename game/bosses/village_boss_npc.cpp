@@ -244,6 +244,9 @@ void Village_Boss_NPC::CheckpointActivation() {
         return;
     }
     BossKit::RefreshBar();
+    // The shower belongs to the rocket, which the restore leaves: its end must not start a ram
+    // from the turret.
+    StopSequence("CornShower");
     if (engine::GameObject* rain = CornRainObject.Get()) rain->SetActive(false);
     for (DamageObjectHolder* holder : engine::FindObjectsOfType<DamageObjectHolder>()) {
         if (holder->DestructionNeededOnLvlLoad) engine::Destroy(holder->GetGameObject());
