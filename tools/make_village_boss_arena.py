@@ -242,7 +242,7 @@ def hero_objects():
     scene = json.loads((ASSETS / "scenes" / "HeroTest.scene").read_text())
     wanted = {}
     for o in scene["objects"]:
-        if o["id"] == "hero" or o.get("parent") in wanted or o["id"] in ("bullet", "bullet_hit"):
+        if o["id"] == "hero" or o.get("parent") in wanted or o["id"] in ("bullet", "bullet_hit", "dust"):
             wanted[o["id"]] = copy.deepcopy(o)
     hero = wanted["hero"]
     hero["position"] = [4, 2.9, 0]
