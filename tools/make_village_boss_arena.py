@@ -120,7 +120,8 @@ def arena_map():
             "height": HEIGHT, "tilewidth": 32, "tileheight": 32,
             "layers": [{"type": "tilelayer", "name": "Ground", "width": WIDTH, "height": HEIGHT,
                         "x": 0, "y": 0, "data": data}],
-            "tilesets": [{"firstgid": 1, "name": "placeholder"}]}
+            "tilesets": [{"firstgid": 1, "name": "Village", "image": "Tiles/Village.png",
+                          "tilewidth": 32, "tileheight": 32, "columns": 8}]}
 
 
 # --- scene --------------------------------------------------------------------------------
