@@ -192,8 +192,10 @@ TEST_F(ArenaTest, AShellFliesAtItsSpeedAndEndsWithinATenthOfItsTarget) {
     far->GetComponent<CornShellFollow>()->TargetVector = {20, 12, 0};
     near->SetActive(true);
     far->SetActive(true);
+    // The near one is destroyed: watched through a handle.
+    const engine::Handle<engine::GameObject> nearShell = near;
     h.Step(2);
-    EXPECT_FALSE(near->IsAlive());
+    EXPECT_EQ(nearShell.Get(), nullptr);
     ASSERT_TRUE(far->IsAlive());
     const float speed = far->GetComponent<CornShellFollow>()->smoothDampTime;
     EXPECT_NEAR(far->GetTransform()->Position().x, 30 - speed * h.FrameDelta() * 2, 0.05f);
