@@ -11,20 +11,28 @@ function(platformer_add_subdirectories)
   endforeach()
 endfunction()
 
-# platformer_library(name SOURCES ... DEPS ...): a static library whose includes start at the tree root.
+# platformer_library(name SOURCES ... DEPS ...): a library (static, or shared with
+# PLATFORMER_SHARED_LIBS) whose includes start at the tree root.
 function(platformer_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} ${PLATFORMER_LIBRARY_TYPE} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
 # Links libraries whole, so that the class registrations in their object files are kept.
 # (Raw linker options: a library may also arrive normally through another one's dependencies.)
+# A shared library is loaded whole anyway; it only must not be dropped as unneeded.
 function(platformer_link_whole target)
   foreach(lib IN LISTS ARGN)
     target_link_libraries(${target} PRIVATE ${lib})
-    if(TARGET ${lib})
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    else()
       # One SHELL: group per library: separate repeated options would be de-duplicated.
       target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive")
     endif()
