@@ -16,6 +16,7 @@
 #include "engine/physics/box_collider_2d.hpp"
 #include "engine/physics/raycast_hit_2d.hpp"
 #include "engine/services/fake_game_services.hpp"
+#include "game/bosses/village_boss_npc.hpp"
 #include "game/enemies/npc.hpp"
 #include "game/foundation/info_load_manager.hpp"
 #include "game/player/fsm_character_control.hpp"
@@ -91,6 +92,14 @@ class RuleWorld {
         engine::GameObject* go = w.h.Create("Finish");
         go->SetTag("Finish");
         go->GetTransform()->SetPosition({x, 0, 0});
+    }
+    // A chapter boss in the level; the boss rules find it only while its object is active.
+    template <class Boss>
+    Boss* MakeBoss(bool active = true) {
+        engine::GameObject* go = w.h.Create("Boss");
+        Boss* boss = go->AddComponent<Boss>();
+        go->SetActive(active);
+        return boss;
     }
     void Collide(const char* tag) {
         engine::GameObject* go = w.h.Create(std::string("Thing ") + tag);
@@ -193,6 +202,23 @@ const RuleCase kCases[] = {
          InfoLoadManager::Instance->OurInfo->Chapters[3].Stars.fill(1);
          InfoLoadManager::Instance->OurInfo->Chapters[2].Stars[6] = 0;
          r.Win(3, 1, 1);
+     }},
+    // Two subscriptions to one boss (the level switch twice) still report once.
+    {"FirstBossDefeated", "FirstBossDefeated", "anlocking achievement FirstBossDefeated",
+     "achievement_cornthrower_defeater",
+     [](RuleWorld& r) {
+         auto* boss = r.MakeBoss<Village_Boss_NPC>();
+         r.Switch(1, 10);
+         r.Switch(1, 10);
+         boss->OnBossDiedDelegate.Raise();
+         boss->OnBossDiedDelegate.Raise();
+     },
+     [](RuleWorld& r) {
+         r.Switch(1, 9);  // no boss in the level: the rule waits
+         auto* boss = r.MakeBoss<Village_Boss_NPC>(/*active=*/false);
+         r.Switch(1, 10);  // a switched-off boss is not found
+         boss->GetGameObject()->SetActive(true);
+         boss->OnBossDiedDelegate.Raise();
      }},
     {"Collector", "Collector", "anlocking achievement Collector", "achievement_ollector",
      [](RuleWorld& r) {
