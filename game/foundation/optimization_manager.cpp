@@ -64,15 +64,22 @@ void OptimizationManager::FixedUpdate() {
         return;
     }
     const engine::Vector2 position(hero->GetTransform()->Position());
-    SwitchByDistance(_npcs, position);
-    SwitchByDistance(_coins, position);
+    SwitchByDistance(_npcs, position, false);
+    SwitchByDistance(_coins, position, true);
 }
 
 void OptimizationManager::SwitchByDistance(
-    const engine::List<engine::Handle<engine::Transform>>& watched, engine::Vector2 hero) {
+    const engine::List<engine::Handle<engine::Transform>>& watched, engine::Vector2 hero,
+    bool souls) {
     for (const engine::Handle<engine::Transform>& entry : watched) {
         engine::Transform* transform = entry.Get();
         if (transform == nullptr) continue;
+        // A picked-up soul switches itself off for good; back on, it would still be tagged
+        // "Soul" and the win screen would count it as left in the level.
+        if (souls) {
+            const CoinSoul* soul = transform->GetGameObject()->GetComponent<CoinSoul>();
+            if (soul != nullptr && soul->WasCollected) continue;
+        }
         const float distance =
             engine::Vector2::Distance(engine::Vector2(transform->Position()), hero);
         transform->GetGameObject()->SetActive(distance < ActivationDistance);

@@ -14,8 +14,8 @@ namespace game {
 // Keeps a level cheap to run: every physics step it switches the watched enemies and coin souls
 // on within ActivationDistance of the hero (in the plane) and off beyond it. The watched lists
 // are the enemies (not damage parts) and souls active when the level starts, rebuilt after every
-// checkpoint restore; what appears in between waits for the next rebuild. Destroyed entries are
-// passed over.
+// checkpoint restore; what appears in between waits for the next rebuild. Destroyed entries and
+// collected souls are passed over.
 class OptimizationManager : public engine::ScriptComponent {
     ENGINE_CLASS(OptimizationManager)
   public:
@@ -34,7 +34,7 @@ class OptimizationManager : public engine::ScriptComponent {
 
   private:
     void SwitchByDistance(const engine::List<engine::Handle<engine::Transform>>& watched,
-                          engine::Vector2 hero);
+                          engine::Vector2 hero, bool souls);
     // A tagged object without an enemy is a scene fault, reported once per object.
     void ReportWithoutEnemy(engine::GameObject* object);
 

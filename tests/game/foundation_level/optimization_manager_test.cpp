@@ -8,8 +8,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/enemies/npc.hpp"
-#include "game/foundation/save_load_menu.hpp"
 #include "game/foundation/optimization_manager.hpp"
+#include "game/foundation/save_load_menu.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/world/coin_soul.hpp"
 #include "tests/game/enemies/inert_npc.hpp"
@@ -168,6 +168,18 @@ TEST_F(OptimizationManagerTest, WatchedObjectsFollowTheHeroEveryPhysicsStep) {
     Any("Small at 20")->SetActive(true);
     h.StepPhysics(1);
     EXPECT_FALSE(On("Small at 20"));
+}
+
+TEST_F(OptimizationManagerTest, ACollectedSoulStaysOffSoTheLevelCountsItAsCollected) {
+    OpenAroundTheHero();
+    engine::GameObject* soul = Any("Soul at 19.99");
+    soul->GetComponent<CoinSoul>()->WasCollected = true;  // picked up; its shrink ends off
+    soul->SetActive(false);
+    for (int i = 0; i < 3; ++i) {
+        h.StepPhysics(1);
+        EXPECT_FALSE(On("Soul at 19.99"));
+    }
+    EXPECT_TRUE(engine::GameObject::FindGameObjectsWithTag("Soul").empty());
 }
 
 TEST_F(OptimizationManagerTest, SceneFaultsAndGoneObjectsArePassedOver) {
