@@ -112,6 +112,20 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachm
     return true;
 }
 
+void Skeleton::ReleaseConstraints() {
+    for (IkConstraint& ik : ik_) ik.SetMix(0);
+    for (TransformConstraint& tc : transform_) {
+        tc.SetRotateMix(0);
+        tc.SetTranslateMix(0);
+        tc.SetScaleMix(0);
+        tc.SetShearMix(0);
+    }
+    for (PathConstraint& pc : path_) {
+        pc.SetRotateMix(0);
+        pc.SetTranslateMix(0);
+    }
+}
+
 void Skeleton::SetToSetupPose() {
     pose_ = data_->SetupPose();
     for (auto& ik : ik_) ik.SetToSetupPose();

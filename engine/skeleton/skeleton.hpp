@@ -44,6 +44,9 @@ class Skeleton {
     IkConstraint* FindIkConstraint(std::string_view name);
     TransformConstraint* FindTransformConstraint(std::string_view name);
     PathConstraint* FindPathConstraint(std::string_view name);
+    // Every constraint's mixes to 0, so that bones driven by bodies (a ragdoll, broken pieces)
+    // are no longer pulled back by their constraints.
+    void ReleaseConstraints();
 
     // Switches skins: slots showing an attachment of the old skin (or their setup attachment,
     // the first time) take the new skin's attachment of the same name. False (and a log line)

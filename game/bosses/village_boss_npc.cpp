@@ -462,17 +462,7 @@ engine::Sequence Village_Boss_NPC::CornShower() {
 void Village_Boss_NPC::DeathSequence() {
     if (engine::SkeletonAnimation* skeleton = AnimationSystem.Get()) {
         if (engine::Skeleton* bones = skeleton->GetSkeleton()) {
-            for (engine::IkConstraint& ik : bones->IkConstraints()) ik.SetMix(0);
-            for (engine::TransformConstraint& tc : bones->TransformConstraints()) {
-                tc.SetRotateMix(0);
-                tc.SetTranslateMix(0);
-                tc.SetScaleMix(0);
-                tc.SetShearMix(0);
-            }
-            for (engine::PathConstraint& pc : bones->PathConstraints()) {
-                pc.SetRotateMix(0);
-                pc.SetTranslateMix(0);
-            }
+            bones->ReleaseConstraints();
         }
     }
     for (const engine::Handle<engine::Collider2D>& h : CollidersToEnalbeForDeath) {

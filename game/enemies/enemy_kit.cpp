@@ -175,17 +175,7 @@ void EnemyKit::ReleaseConstraints() {
     engine::SkeletonAnimation* skeleton = AnimationSystem.Get();
     engine::Skeleton* bones = skeleton != nullptr ? skeleton->GetSkeleton() : nullptr;
     if (bones == nullptr) return;
-    for (engine::IkConstraint& ik : bones->IkConstraints()) ik.SetMix(0);
-    for (engine::TransformConstraint& tc : bones->TransformConstraints()) {
-        tc.SetRotateMix(0);
-        tc.SetTranslateMix(0);
-        tc.SetScaleMix(0);
-        tc.SetShearMix(0);
-    }
-    for (engine::PathConstraint& pc : bones->PathConstraints()) {
-        pc.SetRotateMix(0);
-        pc.SetTranslateMix(0);
-    }
+    bones->ReleaseConstraints();
 }
 
 void EnemyKit::StopDamagePartBodies() {

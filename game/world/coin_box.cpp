@@ -236,17 +236,7 @@ void CoinBox::BreakSkeleton(engine::SkeletonAnimation& skeleton) {
     state->SetAnimation(0, kBreakAnimation, false);
     // Released constraints let the pieces follow their bodies.
     engine::Skeleton* bones = skeleton.GetSkeleton();
-    for (engine::IkConstraint& ik : bones->IkConstraints()) ik.SetMix(0);
-    for (engine::TransformConstraint& tc : bones->TransformConstraints()) {
-        tc.SetRotateMix(0);
-        tc.SetTranslateMix(0);
-        tc.SetScaleMix(0);
-        tc.SetShearMix(0);
-    }
-    for (engine::PathConstraint& pc : bones->PathConstraints()) {
-        pc.SetRotateMix(0);
-        pc.SetTranslateMix(0);
-    }
+    bones->ReleaseConstraints();
 }
 
 void CoinBox::ThrowPieces(bool skeletal) {
