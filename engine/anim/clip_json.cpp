@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/log.hpp"
 
@@ -177,13 +179,26 @@ std::shared_ptr<AnimationClip> ClipJson::ReadClip(const Json& c, std::string_vie
                 }
                 ev.function = fn->get<std::string>();
                 auto t = e.find("time");
-                if (t != e.end() && (!t->is_number() || t->get<float>() < 0)) {
+                if (t != e.end() && (!t->is_number() || !(t->get<double>() >= 0) ||
+                                     t->get<double>() > std::numeric_limits<float>::max())) {
                     Problem(source, ew, "\"time\" must be a number from 0");
                     continue;
                 }
                 ev.time = t != e.end() ? t->get<float>() : 0.0f;
-                if (auto a = e.find("int"); a != e.end() && a->is_number_integer())
+                if (auto a = e.find("int"); a != e.end() && a->is_number_integer()) {
+                    // Read wide: a number beyond int would otherwise wrap silently.
+                    const bool negative =
+                        a->is_number_unsigned() ? false : a->get<std::int64_t>() < 0;
+                    const bool fits =
+                        negative ? a->get<std::int64_t>() >= std::numeric_limits<int>::min()
+                                 : a->get<std::uint64_t>() <=
+                                       static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+                    if (!fits) {
+                        Problem(source, ew, "\"int\" does not fit a 32-bit integer");
+                        continue;
+                    }
                     ev.argument = Value(a->get<int>());
+                }
                 if (auto a = e.find("float"); a != e.end() && a->is_number())
                     ev.argument = Value(a->get<float>());
                 if (auto a = e.find("string"); a != e.end() && a->is_string())

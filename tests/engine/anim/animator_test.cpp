@@ -219,7 +219,8 @@ TEST_F(AnimatorTest, BadCallsAndDataAreLoggedAndChangeNothing) {
         {"path": "Nowhere", "property": "localPosition.x", "keys": [{"time": 0, "value": 1}]},
         {"component": "Tests.Missing", "property": "enabled", "keys": [{"time": 0, "value": true}]},
         {"component": "Tests.Tinted", "property": "nosuch", "keys": [{"time": 0, "value": 1}]}],
-        "events": [{"time": 0, "function": "Unheard"}]}}],
+        "events": [{"time": 0, "function": "Unheard"}, {"time": 0, "function": "Wide", "int": 3000000000},
+                   {"time": 0, "function": "Low", "int": -2147483649}, {"time": 1e99, "function": "Late"}]}}],
         "transitions": [{"from": "A", "to": "Z", "trigger": "Go"}]}})");
     AnimatorControllerRef odd = AnimatorControllerRef::Load("ui/odd");
     ASSERT_TRUE(odd);
@@ -230,6 +231,12 @@ TEST_F(AnimatorTest, BadCallsAndDataAreLoggedAndChangeNothing) {
                          "the same kind of value"));
     EXPECT_TRUE(
         h.Log().Contains("animations/ui/odd.json: transitions[0]: there is no state \"Z\""));
+    for (int i : {1, 2})
+        EXPECT_TRUE(h.Log().Contains("animations/ui/odd.json: states[1].clip.events[" +
+                                     std::to_string(i) +
+                                     "]: \"int\" does not fit a 32-bit integer"));
+    EXPECT_TRUE(h.Log().Contains(
+        "animations/ui/odd.json: states[1].clip.events[3]: \"time\" must be a number from 0"));
     animator->SetController(odd);
     animator->Play("B");
     h.Step(2);
