@@ -319,7 +319,12 @@ void SwampBoss::ChooseAttack(bool heightTest) {
         }
     }
     if (now - LastGasAttackTime > GasHitDelay) {
-        if (GasAttacks.Length() == 0) return;
+        if (GasAttacks.Length() == 0) {
+            if (!_noGasLogged)
+                engine::Log::Error(Where(*this) + ": it has no GasAttacks; it breathes no gas");
+            _noGasLogged = true;
+            return;
+        }
         if (CurrentGasI < 0 || CurrentGasI >= GasAttacks.Length()) CurrentGasI = 0;
         IsAttacking = true;
         const std::string& gas = GasAttacks[CurrentGasI];

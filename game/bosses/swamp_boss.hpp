@@ -158,7 +158,7 @@ class SwampBoss : public NPC {
 
     float _swordDamageTime = 0;
     bool _died = false;
-    bool _pulseRunning = false;
+    bool _noGasLogged = false;
     SoundAdditionalEvent _soundEvent;
     SoundLoopAdditionalEvent _soundLoopEvent;
 };

@@ -111,9 +111,7 @@ class SwampArenaTest : public ::testing::Test {
         }
         return copies;
     }
-    static int Copies(const std::string& name) {
-        return static_cast<int>(CopiesOf(name).size());
-    }
+    static int Copies(const std::string& name) { return static_cast<int>(CopiesOf(name).size()); }
     std::vector<std::string> Errors() {
         std::vector<std::string> errors;
         for (const auto& e : h.Log().Entries()) {
@@ -496,6 +494,30 @@ TEST_F(SwampArenaTest, TheDirtHandComesForAHeroWhoStaysInTheDirt) {
     const engine::Handle<engine::GameObject> watched = hand;
     h.StepSeconds(0.4f);
     EXPECT_EQ(watched.Get(), nullptr);
+}
+
+// The hero's sword reaches the boss through its body collider, which is off until the fight.
+TEST_F(SwampArenaTest, TheSwordHurtsTheBossOnceTheFightHasStarted) {
+    const auto swing = [&] {
+        input.HoldButton("Sword");
+        h.Step();
+        input.ReleaseButton("Sword");
+        h.StepSeconds(0.6f);
+    };
+    Boss()->GetTransform()->SetPosition(kFirst);
+    PlaceHero({31.6f, 2.9f, 0});
+    swing();
+    EXPECT_EQ(Boss()->HitPoints(), 30);
+    PlaceHero({6, 2.9f, 0});
+    WalkIntoArena();
+    ASSERT_TRUE(StepUntil([&] { return !Boss()->IsInTimedMovement; }, 1));
+    PlaceHero({31.6f, 2.9f, 0});
+    swing();
+    EXPECT_EQ(Boss()->HitPoints(), 29);
+    EXPECT_EQ(Count("Hurt_"), 1);
+    // Nothing in the arena logs during a fight.
+    for (const auto& e : h.Log().Entries())
+        EXPECT_TRUE(e.level == engine::LogLevel::Info || e.text == kOpenedDirectly[0]) << e.text;
 }
 
 TEST_F(SwampArenaTest, OnlyTheHeroStartsTheFight) {
