@@ -76,6 +76,9 @@ class BossKit {
     // (`who` names the caller) and its step skipped; the fight still runs.
     static void ShowBar(NPC& boss, const std::string& who);
     static void SaveFightStart(const std::string& who);
+    // Switches to the boss-fight music; without the audio manager's music object the music
+    // stays as it is (logged).
+    static void StartBossMusic(const std::string& who);
 
     // Sets `name` on `track` with attachment threshold 1 and no mix. Null (logged) without a
     // skeleton.

@@ -7,8 +7,6 @@
 #include "engine/skeleton/animation_state.hpp"
 #include "game/bosses/boss_kit.hpp"
 #include "game/bosses/swamp_boss.hpp"
-#include "game/foundation/audio_manager.hpp"
-#include "game/foundation/music_object.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/world/camera_follow_square.hpp"
 
@@ -72,13 +70,7 @@ void SwampBossActivationTrigger::OnTriggerEnter2D(engine::Collider2D* other) {
     for (const engine::Handle<engine::GameObject>& h : ObjectsToActivate) {
         if (engine::GameObject* o = h.Get()) o->SetActive(true);
     }
-    AudioManager* audio = AudioManager::Instance.Get();
-    MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;
-    if (music != nullptr) {
-        music->SetBossFightMusic();
-    } else {
-        engine::Log::Error(who + ": there is no music object; the music stays as it is");
-    }
+    BossKit::StartBossMusic(who);
     if (animator != nullptr) animator->SetEnabled(true);
     if (auto* trigger = GetComponent<engine::BoxCollider2D>()) engine::Destroy(trigger);
     if (SwampBoss* boss = Boss.Get()) {

@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/image.hpp"
+#include "game/ui/hud/win_screen_holder.hpp"
 
 namespace game::boss_test {
 
@@ -95,6 +96,19 @@ std::vector<std::string> ArenaTest::Errors() {
         if (e.level == engine::LogLevel::Error) errors.push_back(e.text);
     }
     return errors;
+}
+
+int WinStarsShown() {
+    engine::GameObject* stars = nullptr;
+    for (const auto& o : engine::Engine::Current().Objects()) {
+        if (auto* holder = o->IsAlive() ? o->GetComponent<WinScreenHolder>() : nullptr)
+            stars = holder->StarPlatform.Get();
+    }
+    if (stars == nullptr) return -1;
+    int shown = 0;
+    for (int i = 0; i < 3; ++i)
+        shown += stars->GetTransform()->GetChild(i)->GetGameObject()->ActiveSelf();
+    return shown;
 }
 
 }  // namespace game::boss_test

@@ -48,4 +48,7 @@ class ArenaTest : public ::testing::Test {
     std::vector<std::string> sounds;
 };
 
+// How many stars the win screen shows (-1 without a win screen).
+int WinStarsShown();
+
 }  // namespace game::boss_test

@@ -29,7 +29,6 @@
 #include "game/foundation/save_load_menu.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/ui/hud/ui_controller.hpp"
-#include "game/ui/hud/win_screen_holder.hpp"
 #include "game/world/camera_follow_square.hpp"
 #include "tests/game/bosses/arena_fixture.hpp"
 
@@ -453,16 +452,7 @@ TEST_F(SwampArenaTest, TheDeathWinsWithThreeStars) {
     EXPECT_EQ(Boss()->HitPoints(), -3);
     ASSERT_TRUE(StepUntil([&] { return Hud()->CurrentState() == InGameMenuStates::WinScreen; }, 3));
     EXPECT_EQ(died, 1);
-    engine::GameObject* stars = nullptr;
-    for (const auto& o : engine::Engine::Current().Objects()) {
-        if (auto* holder = o->IsAlive() ? o->GetComponent<WinScreenHolder>() : nullptr)
-            stars = holder->StarPlatform.Get();
-    }
-    ASSERT_NE(stars, nullptr);
-    int shown = 0;
-    for (int i = 0; i < 3; ++i)
-        shown += stars->GetTransform()->GetChild(i)->GetGameObject()->ActiveSelf();
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(WinStarsShown(), 3);
 }
 
 // A hero who stands in slowing dirt gets a hand a little after 5 s, below his feet; it grabs
