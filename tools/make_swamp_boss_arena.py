@@ -32,7 +32,7 @@ GROUND = 2.05
 LEDGE = (19, 22, 5)  # columns from, to and the row of a ledge the hero can stand on
 
 FIRST, SECOND, THIRD = [34, GROUND, 0], [29, GROUND, 0], [24, GROUND, 0]
-RISE_FROM = [34, -4, 0]
+RISE_FROM = [34, -10, 0]  # below the view
 
 GAS = ["attack_smoke_cross", "attack_smoke_all", "attack_smoke_one_by_one"]
 
@@ -314,11 +314,12 @@ def arena_objects():
 def arena_scene():
     objects = [
         obj("camera", "Main Camera",
-            [comp("Engine.Camera", {"orthographic": True, "orthographicSize": 8,
+            # The whole arena in view.
+            [comp("Engine.Camera", {"orthographic": True, "orthographicSize": 12.4,
                                     "backgroundColor": [0.4, 0.5, 0.45, 1]}),
-             comp("CameraFollowSquare", {"MovementBlocked": True, "MaxCameraSize": 8,
+             comp("CameraFollowSquare", {"MovementBlocked": True, "MaxCameraSize": 12.4,
                                          "Zoffset": -10})],
-            tag="MainCamera", position=[WIDTH / 2, 7.5, -10]),
+            tag="MainCamera", position=[WIDTH / 2, 8, -10]),
         obj("light", "Directional light", [comp("Engine.Light")]),
         obj("map", "Tilemap", [comp("Engine.Tilemap", {"mapFile": "Maps/SwampBossArena.tmj",
                                                        "cellSize": [1, 1]}),
