@@ -510,6 +510,29 @@ TEST_F(SwampArenaTest, TheSwordHurtsTheBossOnceTheFightHasStarted) {
         EXPECT_TRUE(e.level == engine::LogLevel::Info || e.text == kOpenedDirectly[0]) << e.text;
 }
 
+// A boss without gas attacks or bee template: each is logged once, and the fight runs on with
+// the chains and the bee attack's animation.
+TEST_F(SwampArenaTest, ABossWithoutGasOrBeesLogsOnceAndStillFights) {
+    Boss()->GasAttacks = {};
+    Boss()->BeeTemplate = {};
+    const std::size_t before = Errors().size();
+    const float t0 = WalkIntoArena();
+    PlaceHero(kOnTheGround);
+    h.StepSeconds(8);
+    ASSERT_EQ(Attacks("attack").size(), 1u);
+    EXPECT_EQ(Attacks("attack")[0].name, B::ChainLeftAnimation);
+    EXPECT_NEAR(Attacks("attack")[0].at - t0, 6, 0.05f);
+    PlaceHero({6, 2.9f, 0});
+    for (int i = 0; i < 3; ++i) Hit(1);
+    ASSERT_TRUE(StepUntil([&] { return !Boss()->IsAttacking; }, 2));
+    EXPECT_EQ(Copies("Bee"), 0);
+    std::vector<std::string> errors = Errors();
+    errors.erase(errors.begin(), errors.begin() + static_cast<long>(before));
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "SwampBoss: SwampBoss: it has no GasAttacks; it breathes no gas",
+                          "SwampBoss: SwampBoss: no bee template or no BeesFrom; no bee comes"}));
+}
+
 TEST_F(SwampArenaTest, OnlyTheHeroStartsTheFight) {
     engine::GameObject* stranger = h.Create("Stranger");
     auto* box = stranger->AddComponent<engine::BoxCollider2D>();
