@@ -277,14 +277,11 @@ void DarkWoodEnemy::HandleCompleteEvent(engine::TrackEntry* entry) {
     } else if (name == kReaction) {
         CanAttack = true;
     } else if (name == kAttack) {
-        ShowTrace(false);
-        CanAttack = true;
+        StrikeOver();
     } else if (name == kStartTeleport) {
         AnimatingTeleport = false;
     } else if (name == kEndTeleport) {
-        ShowTrace(false);
-        Teleporting = false;
-        AnimatingTeleport = false;
+        TeleportOver();
     }
 }
 
@@ -294,14 +291,21 @@ void DarkWoodEnemy::HandleInterruptEvent(engine::TrackEntry* entry) {
         Teleporting = false;
         AnimatingTeleport = false;
     } else if (name == kAttack) {
-        // The damage parts stay as they are.
-        ShowTrace(false);
-        CanAttack = true;
+        StrikeOver();  // the damage parts stay as they are
     } else if (name == kEndTeleport) {
-        ShowTrace(false);
-        Teleporting = false;
-        AnimatingTeleport = false;
+        TeleportOver();
     }
+}
+
+void DarkWoodEnemy::StrikeOver() {
+    ShowTrace(false);
+    CanAttack = true;
+}
+
+void DarkWoodEnemy::TeleportOver() {
+    ShowTrace(false);
+    Teleporting = false;
+    AnimatingTeleport = false;
 }
 
 void DarkWoodEnemy::HandleStartEvent(engine::TrackEntry* entry) {

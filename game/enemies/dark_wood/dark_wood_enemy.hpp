@@ -83,6 +83,8 @@ class DarkWoodEnemy : public NPC, public WalkingEnemyKit {
     void HandleStartEvent(engine::TrackEntry* entry) override;
 
   private:
+    void StrikeOver();
+    void TeleportOver();
     void Effect(engine::Vector3 at);
     // The zero-length ray test: a collider of `mask` covers the point.
     static bool Covered(engine::Vector2 at, engine::LayerMask mask, float length);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,23 @@ TEST(Caterspillar, ARestoreTakenMidBiteDoesNotKeepTheBite) {
     npc->ApplyDamageWithDelay(1, 0);
     w.h.Step(2);
     EXPECT_EQ(npc->HitPoints(), 2);
+}
+
+// Without the controller that its scene must set, it does nothing once awake and says so once.
+TEST(Caterspillar, WithoutItsControllerItStaysPut) {
+    EnemyWorld w;
+    w.PutHero({5, 2, 0});
+    auto* npc = Place(w, {30, 2, 0});
+    npc->Controller = engine::Handle<engine::CharacterController2D>();
+    w.Wake(npc);
+    w.h.Step(5);
+    EXPECT_EQ(State(*npc), StateID::Idle);
+    const std::vector<std::string> lines = w.h.Log().Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("has no character controller") != std::string::npos;
+                            }),
+              1);
 }
 
 }  // namespace

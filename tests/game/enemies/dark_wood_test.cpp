@@ -12,6 +12,7 @@
 #include "game/enemies/npc_damage_part.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/hit_kinds_scenario.hpp"
 
 namespace {
 
@@ -170,6 +171,9 @@ TEST(DarkWoodEnemy, TeleportsAfterEveryHitItSurvivesAndDiesWithoutAFade) {
     w.h.Step(3);
     ASSERT_EQ(State(*npc), StateID::ChasingPlayer);
     EXPECT_EQ(Animation(*npc), "Idle") << "it waits in the ring";
+    w.h.StepSeconds(3);
+    EXPECT_FALSE(npc->Teleporting) << "however long it waits there";
+    EXPECT_EQ(npc->GetTransform()->Position().x, 30);
 
     npc->ApplyDamageWithDelay(1, 0);
     w.h.Step();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/hit_kinds_scenario.hpp"
 
 namespace {
 
