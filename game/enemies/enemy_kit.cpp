@@ -42,6 +42,7 @@ void EnemyKit::KitEnable() {
 
 void EnemyKit::KitStart() {
     for (const engine::Handle<NPCDamagePart>& h : DamageParts) {
+        if (!options_.damageToParts) break;
         if (NPCDamagePart* part = h.Get()) part->SetDamage(_damage);
     }
     engine::AnimationState* state = AnimationState();
@@ -84,13 +85,14 @@ void EnemyKit::OcculsionActivation() {
 }
 
 void EnemyKit::CheckpointActivation() {
-    if (_hitPoints <= 0) {
+    if (_hitPoints <= 0 || (options_.restoreRemovesDead && !IS_ALIVE)) {
         engine::Destroy(host_.GetGameObject());
         return;
     }
+    LivingRestore();
     BuildPath();
     MakeFSM();
-    if (options_.wakeTransition != Transition::NullTransition)
+    if (options_.wakeTransition != Transition::NullTransition && options_.wakeTransitionOnRestore)
         PerformTransition(options_.wakeTransition);
     if (options_.enableCollidersOnRestore) EnableOwnColliders();
 }
@@ -118,8 +120,12 @@ engine::Sequence EnemyKit::ApplyDmg(float delay) {
     co_await engine::WaitSeconds(delay);
     if (options_.hitNeedsActive && !IsActive) co_return;
     if (_hitPoints <= 0 || !Accepts(Transition::TakingDmg)) co_return;
-    PerformTransition(Transition::TakingDmg);
+    DelayedHit();
     host_.StartSequence("Whitey", Whitey(HitFlashTime));
+}
+
+void EnemyKit::DelayedHit() {
+    PerformTransition(Transition::TakingDmg);
 }
 
 std::shared_ptr<engine::Material> EnemyKit::RendererMaterial() {
@@ -129,14 +135,23 @@ std::shared_ptr<engine::Material> EnemyKit::RendererMaterial() {
 
 engine::Sequence EnemyKit::Whitey(float time) {
     std::shared_ptr<engine::Material> material = RendererMaterial();
+    const auto flash = [&](float c) {
+        if (!options_.flashSlots) {
+            if (material) material->SetColor("_Black", Color(c, c, c, 1));
+            return;
+        }
+        engine::SkeletonAnimation* skeleton = AnimationSystem.Get();
+        engine::Skeleton* bones = skeleton != nullptr ? skeleton->GetSkeleton() : nullptr;
+        if (bones == nullptr) return;
+        for (engine::Slot& slot : bones->Slots()) slot.SetDarkColor(Color(c, c, c, 1));
+    };
     float t = 0;
     while (t < time) {
-        const float c = 1 - t / time;
-        if (material) material->SetColor("_Black", Color(c, c, c, 1));
+        flash(1 - t / time);
         co_await engine::NextFrame();
         t += engine::Time::DeltaTime();
     }
-    if (material) material->SetColor("_Black", Color(0, 0, 0, 1));
+    flash(0);
 }
 
 bool EnemyKit::TakeLastDamage() {
@@ -145,13 +160,17 @@ bool EnemyKit::TakeLastDamage() {
 }
 
 void EnemyKit::HitReaction(const char* damageAnimation) {
+    HitShake();
+    Sound("Damage_", options_.damageSoundMax);
+    PlayOnce(damageAnimation);
+}
+
+void EnemyKit::HitShake() {
     if (CameraFollowSquare* camera = CameraFollowSquare::Instance.Get()) {
         camera->ShakeOnNpcHit();
     } else {
         ReportMissing(NoCamera, "there is no level camera; hits do not shake it");
     }
-    Sound("Damage_", options_.damageSoundMax);
-    PlayOnce(damageAnimation);
 }
 
 void EnemyKit::DeathShakeAndDelay() {
@@ -240,8 +259,17 @@ void EnemyKit::DestroyInTime(float time) {
 engine::Sequence EnemyKit::DeactivationInTime(float time) {
     std::shared_ptr<engine::Material> material = RendererMaterial();
     float t = 0;
+    if (options_.fade == CorpseFade::None) {
+        co_await engine::WaitSeconds(time);
+        t = time;
+    }
     while (t < time) {
         co_await engine::NextFrame();
+        if (options_.fade == CorpseFade::LastSecondFourTimes) {
+            t += engine::Time::DeltaTime() * (time - t > 1 ? 1.0f : 4.0f);
+            if (time - t <= 1 && material) material->SetColor("_Color", Color(1, 1, 1, time - t));
+            continue;
+        }
         t += engine::Time::DeltaTime();
         float alpha = time - t;
         if (options_.fade == CorpseFade::AlphaTimeLeftCapped) alpha = std::min(alpha, 1.0f);

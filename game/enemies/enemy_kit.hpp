@@ -30,6 +30,10 @@ namespace game {
 enum class CorpseFade {
     AlphaTimeLeft,        // "_Color" alpha = time - t (opaque while above 1)
     AlphaTimeLeftCapped,  // the same, capped at 1
+    // Opaque until the last second of `time`, which then passes four times faster with "_Color"
+    // alpha = time - t.
+    LastSecondFourTimes,
+    None,  // no fade: the object is removed after `time`
 };
 
 // The values in which the regular enemies' copies of the kit differ (one constexpr set per
@@ -46,6 +50,14 @@ struct EnemyKitOptions {
     // A restore of a living enemy switches its own colliders on again.
     bool enableCollidersOnRestore = false;
     CorpseFade fade = CorpseFade::AlphaTimeLeft;
+    // The hit flash tints every skeleton slot's dark colour instead of the material's "_Black".
+    bool flashSlots = false;
+    // A restore also requests the wake transition.
+    bool wakeTransitionOnRestore = true;
+    // A restore also removes an enemy whose IS_ALIVE is false (not only one without hit points).
+    bool restoreRemovesDead = false;
+    // Start hands the enemy's Damage to its damage parts (else each keeps its own).
+    bool damageToParts = true;
 };
 
 // The kit of the regular enemies: what every one of them does the same way, once.
@@ -170,6 +182,8 @@ class EnemyKit {
     // A hit that did not kill: the camera's hit shake, "Damage_" with a random suffix and the
     // damage animation once on track 0.
     void HitReaction(const char* damageAnimation);
+    // The camera's hit shake alone.
+    void HitShake();
     // The camera's death shake and the hero's MicroDelay.
     void DeathShakeAndDelay();
     // The death's pieces, in the order each enemy's death names them.
@@ -225,6 +239,10 @@ class EnemyKit {
 
     // Reason of the current state, then Act of the state current after it.
     void RunMachine();
+    // A delayed hit that the current state accepts (ApplyDmg, before the flash): TakingDmg.
+    virtual void DelayedHit();
+    // A restore of a living enemy, before its path and machine are rebuilt.
+    virtual void LivingRestore() {}
     // One error line per kind of missing link and enemy.
     enum Missing : unsigned {
         NoHero = 1,
@@ -234,6 +252,7 @@ class EnemyKit {
         NoMap = 16,
         NoController = 32,
         NoTemplate = 64,
+        BadData = 128,
     };
     void ReportMissing(Missing what, const std::string& line);
     engine::AnimationState* AnimationState();

@@ -18,14 +18,25 @@ void WalkerIdleState::DoBeforeEntering() {
     time = 0;
 }
 
+namespace {
+
+// The sight test of idle and patrol: true when the step's Reason is over.
+bool SawOrHidden(WalkingEnemyKit& npc, const SightRule& sight, bool hiddenEndsReason) {
+    const Sighting seen = npc.Look(sight);
+    if (seen == Sighting::Seen) {
+        npc.PerformTransition(Transition::SawPlayer);
+        return true;
+    }
+    return seen == Sighting::Hidden && hiddenEndsReason;
+}
+
+}  // namespace
+
 void WalkerIdleState::Reason() {
     time += engine::Time::DeltaTime();
-    if (npc.SightTest(config_.sight)) {
-        npc.PerformTransition(Transition::SawPlayer);
-        return;
-    }
+    if (SawOrHidden(npc, config_.sight, config_.hiddenEndsReason)) return;
     if (nextIdle < time)
-        npc.PerformTransition(npc.CanPatrol ? Transition::LostPlayer : Transition::Idle);
+        npc.PerformTransition(npc.CanPatrol ? config_.patrolTransition : Transition::Idle);
 }
 
 void WalkerIdleState::Act() {
@@ -51,10 +62,7 @@ void WalkerPatrolState::DoBeforeLeaving() {
 
 void WalkerPatrolState::Reason() {
     time += engine::Time::DeltaTime();
-    if (npc.SightTest(config_.sight)) {
-        npc.PerformTransition(Transition::SawPlayer);
-        return;
-    }
+    if (SawOrHidden(npc, config_.sight, config_.hiddenEndsReason)) return;
     if (nextIdle < time) npc.PerformTransition(Transition::Idle);
 }
 
@@ -81,7 +89,7 @@ WalkerChaseState::WalkerChaseState(WalkingEnemyKit& owner, ChaseConfig config)
 }
 
 void WalkerChaseState::DoBeforeEntering() {
-    if (_wasAlarmed) return;
+    if (_wasAlarmed || config_.alarmAnimation == nullptr) return;
     _wasAlarmed = true;
     npc.MovementBlocked = true;
     npc.Sound("Alarm");
@@ -93,7 +101,8 @@ void WalkerChaseState::DoBeforeLeaving() {
 }
 
 void WalkerChaseState::Reason() {
-    if (npc.HeroLost()) npc.PerformTransition(Transition::LostPlayer);
+    if (npc.HeroLost(config_.lostBandCentre, config_.lostBand))
+        npc.PerformTransition(Transition::LostPlayer);
 }
 
 void WalkerChaseState::Act() {
@@ -105,7 +114,7 @@ void WalkerChaseState::Act() {
         Attack();
         return;
     }
-    npc.Move(WalkingEnemyKit::ChaseSpeed * npc.HeroDirectionX());
+    npc.Move(config_.runSpeed * npc.HeroDirectionX());
     if (!AfterRun()) return;
     npc.PlayLoopUnlessCurrent(config_.runAnimation);
 }

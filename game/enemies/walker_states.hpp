@@ -17,6 +17,10 @@ struct IdleConfig {
     SightRule sight;
     float minTime = 2;  // seconds, drawn anew on every entry
     float maxTime = 8;
+    // Requested after the drawn time when CanPatrol.
+    Transition patrolTransition = Transition::LostPlayer;
+    // A hero hidden behind "Map" ends the step's Reason before the timer is tested.
+    bool hiddenEndsReason = false;
 };
 
 // Idle: stands; the sight test leads to SawPlayer; after its drawn time LostPlayer (to the
@@ -42,6 +46,8 @@ struct PatrolConfig {
     float arrivalDistance;  // a patrol point nearer than this is reached
     float minTime = 4;
     float maxTime = 8;
+    // A hero hidden behind "Map" ends the step's Reason before the timer is tested.
+    bool hiddenEndsReason = false;
 };
 
 // Patrol: walks between the path's points; the sight test leads to SawPlayer; after its drawn
@@ -63,9 +69,14 @@ class WalkerPatrolState : public FSMState {
 };
 
 struct ChaseConfig {
-    const char* alarmAnimation;  // once, on the first chase of a machine
+    const char* alarmAnimation;  // once, on the first chase of a machine (null: no alarm)
     const char* runAnimation;    // looped
     float attackRange;           // |hero x - enemy x| at most this: Attack()
+    // Normalised speed of the run towards the hero.
+    float runSpeed = WalkingEnemyKit::ChaseSpeed;
+    // The hero is lost beyond `lostBand` from `lostBandCentre` above the enemy.
+    float lostBandCentre = 0;
+    float lostBand = WalkingEnemyKit::HeroLostHeight;
 };
 
 // Chase: the first entry of a machine sounds the alarm and blocks movement while it plays; the

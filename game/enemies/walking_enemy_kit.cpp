@@ -45,17 +45,29 @@ void WalkingEnemyKit::KitAwake() {
 }
 
 void WalkingEnemyKit::KitStart() {
-    Controller = Host().GetComponent<engine::CharacterController2D>();
+    if (walk_.findController) Controller = Host().GetComponent<engine::CharacterController2D>();
     EnemyKit::KitStart();
 }
 
 void WalkingEnemyKit::PhysicsStep() {
-    if (!IsActive) return;
+    if (!walk_.perFrame) Step(engine::Time::FixedDeltaTime());
+}
+
+void WalkingEnemyKit::FrameStep() {
+    if (walk_.perFrame) Step(engine::Time::DeltaTime());
+}
+
+void WalkingEnemyKit::Step(float dt) {
+    if (!IsActive || (walk_.stopsWhenDead && !IS_ALIVE)) return;
     engine::CharacterController2D* controller = Controller.Get();
+    if (controller == nullptr && !walk_.findController) {
+        ReportMissing(NoController, "has no character controller; it does not move");
+        return;
+    }
     if (controller != nullptr && controller->IsGrounded()) {
         NotGroundedTime = 0;
     } else {
-        NotGroundedTime += engine::Time::FixedDeltaTime();
+        NotGroundedTime += dt;
     }
     RunMachine();
     if (IS_ALIVE && NotGroundedTime > walk_.rebuildAfterAirborne) {
@@ -70,8 +82,8 @@ void WalkingEnemyKit::Move(float s) {
         ReportMissing(NoController, "has no character controller; it does not move");
         return;
     }
-    const float fixed = engine::Time::FixedDeltaTime();
     const float dt = engine::Time::DeltaTime();
+    const float fixed = walk_.perFrame ? dt : engine::Time::FixedDeltaTime();
     const float damping = controller->IsGrounded() ? GroundDamping : InAirDamping;
     Velocity.x = engine::Mathf::Lerp(Velocity.x, RunSpeed * s, damping * fixed);
     if (Velocity.y > -0.5f) {
@@ -134,30 +146,40 @@ void WalkingEnemyKit::BuildPath() {
 }
 
 bool WalkingEnemyKit::SightTest(const SightRule& rule) {
+    return Look(rule) == Sighting::Seen;
+}
+
+Sighting WalkingEnemyKit::Look(const SightRule& rule) {
     engine::Transform* hero = HeroTransform();
-    if (hero == nullptr) return false;
+    if (hero == nullptr) return Sighting::NotSeen;
     const Vector3 me = Position();
     const Vector3 him = hero->Position();
     const float dy = him.y - me.y;
     const float distance = Vector2::Distance(Vector2(me), Vector2(him));
-    if (!(dy > rule.dyMin && dy < rule.dyMax) || !(distance < rule.distance)) return false;
+    if (!(dy > rule.dyMin && dy < rule.dyMax) || !(distance < rule.distance))
+        return Sighting::NotSeen;
     const bool heroLeft = him.x < me.x;
-    if (MapRay(Vector2(me), Vector2(heroLeft ? -1.0f : 1.0f, 0), distance)) return false;
+    const Vector2 eye(me.x, me.y + rule.rayHeight);
+    if (MapRay(eye, Vector2(heroLeft ? -1.0f : 1.0f, 0), distance)) return Sighting::Hidden;
     const float scaleX = Host().GetTransform()->LocalScale().x;
     if ((!heroLeft && scaleX > 0) || (heroLeft && scaleX < 0)) {
         Turn();
         NextPoint();
     }
-    return true;
+    return Sighting::Seen;
 }
 
 bool WalkingEnemyKit::HeroLost() {
+    return HeroLost(0, HeroLostHeight);
+}
+
+bool WalkingEnemyKit::HeroLost(float bandCentre, float band) {
     engine::Transform* hero = HeroTransform();
     if (hero == nullptr) return true;
     const Vector3 me = Position();
     const Vector3 him = hero->Position();
     return Vector2::Distance(Vector2(me), Vector2(him)) > HeroLostDistance ||
-           std::abs(him.y - me.y) > HeroLostHeight;
+           std::abs(him.y - (me.y + bandCentre)) > band;
 }
 
 void WalkingEnemyKit::FaceTowards(float x) {

@@ -15,7 +15,12 @@ struct SightRule {
     float dyMin = -0.5f;
     float dyMax = 0.5f;
     float distance = 5;
+    // The ray towards the hero starts this high above the enemy's position.
+    float rayHeight = 0;
 };
+
+// What the sight test found: the hero out of the rule, hidden behind "Map", or seen.
+enum class Sighting { NotSeen, Hidden, Seen };
 
 // The values in which the walkers' copies of the ground kit differ.
 struct WalkingKitOptions {
@@ -28,6 +33,15 @@ struct WalkingKitOptions {
     // An enemy tagged "NPC" entering one of the walker's triggers (its hit box, which sits on its
     // body) turns a patrolling walker.
     bool turnAtEnemies = true;
+    // The machine and the movement run once per rendered frame on the frame's step (FrameStep,
+    // called from the enemy's Update), the movement's smoothing included; else on the physics
+    // step.
+    bool perFrame = false;
+    // Start takes the controller from the enemy's own object; else the scene must set it, and
+    // without one the enemy's step does nothing (logged once).
+    bool findController = true;
+    // The step stops with the enemy's death.
+    bool stopsWhenDead = false;
 };
 
 // The kit of the walking enemies, on top of EnemyKit: ground movement with damping and gravity
@@ -89,8 +103,12 @@ class WalkingEnemyKit : public EnemyKit {
     // The sight test of the idle and patrol states: the hero within the rule and no "Map"
     // between; an enemy facing away turns and takes the next patrol point. True: SawPlayer.
     bool SightTest(const SightRule& rule);
+    // The same test, telling a hidden hero from one out of the rule.
+    Sighting Look(const SightRule& rule);
     // The chase is over: the hero beyond HeroLostDistance or HeroLostHeight.
     bool HeroLost();
+    // The same with the height measured from `bandCentre` above the enemy, against `band`.
+    bool HeroLost(float bandCentre, float band);
     // Turns towards a point (facing rule) / towards the hero when facing away.
     void FaceTowards(float x);
     void FaceHero();
@@ -120,11 +138,15 @@ class WalkingEnemyKit : public EnemyKit {
         : EnemyKit(host, options), walk_(walk) {}
 
     void PhysicsStep() override;
+    // The per-frame step of a walker with perFrame.
+    void FrameStep();
     void KitTriggerEnter(engine::Collider2D* other) override;
     void KitAwake() override;
     void KitStart() override;
 
   private:
+    void Step(float dt);
+
     WalkingKitOptions walk_;
 };
 

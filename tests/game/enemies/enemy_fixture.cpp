@@ -118,7 +118,7 @@ game::NPC* EnemyWorld::SpawnNpc(const char* templateName, engine::Vector3 feet, 
     engine::GameObject* go = engine::Instantiate(*source, feet, engine::Quaternion::Identity());
     auto* npc = go->GetComponent<game::NPC>();
     auto* box = go->GetComponent<engine::BoxCollider2D>();
-    const float half = box != nullptr ? box->Size().y / 2 : 0;
+    const float half = box != nullptr ? box->Size().y / 2 - box->Offset().y : 0;
     go->GetTransform()->SetPosition(feet + engine::Vector3(0, half, 0));
     if (facingRight) go->GetTransform()->SetLocalScale({-1, 1, 1});
     if (auto* kit = dynamic_cast<game::EnemyKit*>(npc)) {

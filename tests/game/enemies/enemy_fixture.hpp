@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
 #include "engine/input/scripted_input.hpp"
@@ -36,8 +37,8 @@ class EnemyWorld {
     // "name|range|min|max" of every sound the enemies made with Spawn requested.
     std::vector<std::string> sounds;
 
-    // An enemy from "Enemies/<templateName>" standing with its feet at `feet`; facing left
-    // unless `facingRight`. Frames run until it has started.
+    // An enemy from "Enemies/<templateName>" standing with its feet at `feet` (the bottom of its
+    // first box collider); facing left unless `facingRight`. Frames run until it has started.
     template <class T>
     T* Spawn(const char* templateName, engine::Vector3 feet, bool facingRight = false) {
         return dynamic_cast<T*>(SpawnNpc(templateName, feet, facingRight));
@@ -64,6 +65,17 @@ class EnemyWorld {
     // Live objects active in the scene whose name begins with `name` (copies end in "(Clone)").
     int Live(const char* name) const;
 };
+
+// Every enemy of the class, also those the distance activation switched off.
+template <class T>
+std::vector<T*> All() {
+    std::vector<T*> out;
+    for (auto& go : engine::Engine::Current().Objects()) {
+        if (!go->IsAlive()) continue;
+        if (T* t = go->template GetComponent<T>()) out.push_back(t);
+    }
+    return out;
+}
 
 // The name of the animation on track 0 of the enemy's skeleton.
 std::string Animation(const game::EnemyKit& kit);

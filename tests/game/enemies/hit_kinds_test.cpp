@@ -1,88 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "engine/core/engine.hpp"
-#include "engine/physics/box_collider_2d.hpp"
-#include "engine/physics/rigidbody_2d.hpp"
-#include "game/enemies/bullet_hit_holder.hpp"
-#include "game/player/damage_foot_controller.hpp"
 #include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/hit_kinds_scenario.hpp"
 
 namespace {
-
-using enemy_test::EnemyWorld;
-using game::BulletHitHolder;
-
-struct Kind {
-    const char* enemy;
-    bool bulletHurts;
-};
-
-// The live copies of the hero's bullet hit effect.
-std::vector<BulletHitHolder*> Effects() {
-    std::vector<BulletHitHolder*> out;
-    for (BulletHitHolder* b : engine::FindObjectsOfType<BulletHitHolder>()) {
-        if (b->Name().find("(Clone)") != std::string::npos) out.push_back(b);
-    }
-    return out;
-}
 
 // The hero's three hit kinds on each enemy: sword and foot hurt every kind; a bullet hurts only
 // a Small enemy and leaves the Hit effect, on any other it leaves the Shield effect and no damage.
 TEST(HitKinds, SwordFootAndBulletByEnemyKind) {
+    struct Kind {
+        const char* enemy;
+        bool bulletHurts;
+    };
     for (const Kind& k : {Kind{"Village_Small_NPC", true}, Kind{"Village_Large_NPC", false},
                           Kind{"StaticPlant", true}}) {
         SCOPED_TRACE(k.enemy);
-        {  // the sword, within reach in front of the hero
-            EnemyWorld w;
-            w.PutHero({10, 2, 0});
-            w.h.Step(2);
-            game::NPC* npc = w.SpawnNpc(k.enemy, {11.3f, 2, 0}, false);
-            w.Wake(npc);
-            const int hp = npc->HitPoints();
-            w.input->HoldButton("Sword");
-            w.h.Step();
-            w.input->ReleaseButton("Sword");
-            EXPECT_TRUE(w.StepUntil([&] { return npc->HitPoints() < hp; }, 40));
-            EXPECT_EQ(npc->HitPoints(), hp - 1);
-        }
-        {  // the foot, switched on over the enemy for a moment
-            EnemyWorld w;
-            game::NPC* npc = w.SpawnNpc(k.enemy, {30, 2, 0}, false);
-            w.Wake(npc);
-            const int hp = npc->HitPoints();
-            engine::GameObject* foot = w.h.Create("Foot");
-            foot->GetTransform()->SetPosition(npc->GetTransform()->Position());
-            foot->AddComponent<engine::Rigidbody2D>()->SetBodyType(
-                engine::RigidbodyType2D::Kinematic);
-            auto* box = foot->AddComponent<engine::BoxCollider2D>();
-            box->SetIsTrigger(true);
-            auto* controller = foot->AddComponent<game::DamageFootController>();
-            w.h.Step();
-            controller->SetIsActive(true);
-            w.h.StepPhysics(1);
-            controller->SetIsActive(false);
-            w.h.Step(3);
-            EXPECT_EQ(npc->HitPoints(), hp - 1);
-        }
-        {  // the bullet, shot from 4 units away
-            EnemyWorld w;
-            w.PutHero({10, 2, 0});
-            w.h.Step(2);
-            game::NPC* npc = w.SpawnNpc(k.enemy, {14, 2, 0}, false);
-            w.Wake(npc);
-            const int hp = npc->HitPoints();
-            w.input->HoldButton("Shoot");
-            w.h.Step();
-            w.input->ReleaseButton("Shoot");
-            ASSERT_TRUE(w.StepUntil([&] { return !Effects().empty(); }, 60));
-            EXPECT_EQ(Effects().front()->Hit, k.bulletHurts ? BulletHitHolder::HitType::Hit
-                                                            : BulletHitHolder::HitType::Shield);
-            w.h.Step(2);
-            EXPECT_EQ(npc->HitPoints(), k.bulletHurts ? hp - 1 : hp);
-        }
+        enemy_test::ExpectHitKinds(k.enemy, k.bulletHurts);
     }
 }
 
