@@ -76,6 +76,10 @@ def boss_skeleton():
                                                     {"time": 0.5, "angle": 10},
                                                     {"time": 1, "angle": 0}]}}),
     }
+    # Every animation keys the eyes' place: the eye constraint moves them from there each frame.
+    for a in animations.values():
+        for eye in ("eye_L", "eye_R"):
+            a.setdefault("bones", {})[eye] = {"translate": [{"time": 0, "x": 0, "y": 0}]}
     return {"skeleton": {"name": "winter_boss"}, "bones": bones, "slots": slots,
             "skins": {"default": skin},
             "events": {"laser_active": {}, "laser_inactive": {}}, "animations": animations}

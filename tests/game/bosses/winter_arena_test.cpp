@@ -64,6 +64,7 @@ class WinterArenaTest : public BossSceneTest {
         return StepUntil(
             [&] {
                 if (done()) return true;
+                Hero()->HitPoints = 3;  // the beams may sweep the ledge; he outlives them
                 if (Boss()->Vulnarable && Boss()->HitPoints() > 0)
                     Boss()->ApplyDamageWithDelay(1, 0);
                 return done();
@@ -140,7 +141,7 @@ TEST_F(WinterArenaTest, TheBossSnarlsFiresItsBeamsAtTheNearestPlatformAndThenBli
         const engine::Vector3 q = target->Position() + Boss()->Lasers[i]->Offset;
         const engine::Vector3 right = t->Rotation() * engine::Vector3(1, 0, 0);
         const engine::Vector3 to = (q - t->Position()).Normalized();
-        EXPECT_NEAR(right.x * to.x + right.y * to.y, 1, 0.01f) << i;
+        EXPECT_NEAR(right.x * to.x + right.y * to.y, 1, 0.005f) << i;
     }
     EXPECT_EQ(Boss()->Lasers[0]->Offset, engine::Vector3(4.5f, 1, 0));
     EXPECT_EQ(Boss()->Lasers[1]->Offset, engine::Vector3(1.5f, 1, 0));
@@ -256,21 +257,21 @@ TEST_F(WinterArenaTest, TheDeathFallWinsEvenWhenTheBossIsSwitchedOff) {
     EXPECT_EQ(died, 1);
 }
 
-// A death in the fight: the restore puts the hero on the highest platform (also his respawn
-// point) and the boss starts its stage again.
+// A death in the first stage: the restore puts the hero on the highest platform (also his
+// respawn point) and the boss starts the stage again. Restored at a mark, whose snapshot is
+// taken before the stage flag is set, the boss asks for an earlier stage and nothing changes.
 TEST_F(WinterArenaTest, ARestorePutsTheHeroOnTheHighestPlatformAndRestartsTheStage) {
     StartFight();
     Park();
-    ASSERT_TRUE(FightUntil([this] { return Stage() == StateID::FightState2; }, 40));
-    const int atMark = Boss()->HitPoints();
     ASSERT_TRUE(StepUntil([this] { return Boss()->Vulnarable; }, 8));
+    const int full = Boss()->HitPoints();
     Boss()->ApplyDamageWithDelay(1, 0);
-    ASSERT_EQ(Boss()->HitPoints(), atMark - 1);
+    ASSERT_EQ(Boss()->HitPoints(), full - 1);
     h.StepSeconds(0.3f);
 
     SaveLoadMenu::Instance->LoadGame(false);  // what the hero's death does
-    EXPECT_EQ(Boss()->HitPoints(), atMark);
-    EXPECT_EQ(Stage(), StateID::FightState2);
+    EXPECT_EQ(Boss()->HitPoints(), full);
+    EXPECT_EQ(Stage(), StateID::FightState1);
     EXPECT_FALSE(Boss()->Vulnarable);
     EXPECT_FALSE(Boss()->IsAttacking);
     EXPECT_FLOAT_EQ(Boss()->LastAttackTime, engine::Time::GameTime());
@@ -281,6 +282,15 @@ TEST_F(WinterArenaTest, ARestorePutsTheHeroOnTheHighestPlatformAndRestartsTheSta
     EXPECT_NEAR(Hero()->StartPosition.x, expected.x, 1e-4f);
     EXPECT_NEAR(Hero()->StartPosition.y, expected.y, 1e-4f);
     EXPECT_FLOAT_EQ(Hero()->StartPosition.z, -1);
+    EXPECT_NEAR(Hero()->GetTransform()->Position().x, expected.x, 1e-4f);
+
+    Park();
+    ASSERT_TRUE(FightUntil([this] { return Stage() == StateID::FightState2; }, 40));
+    const int atMark = Boss()->HitPoints();
+    h.StepSeconds(0.5f);
+    SaveLoadMenu::Instance->LoadGame(false);
+    EXPECT_EQ(Stage(), StateID::FightState2);
+    EXPECT_EQ(Boss()->HitPoints(), atMark);
 }
 
 // After the game's last boss the win screen gives way to the final titles, which roll and then
