@@ -188,22 +188,24 @@ def arena_intro_controller():
 
 # --- map ------------------------------------------------------------------------------------
 
-def arena_map():
+def ledge_map(width, height, ledge_end, ledge_top, world, floor):
+    """A start ledge on the left (columns below `ledge_end`, rows below `ledge_top`), a wall on
+    the right and, with `floor`, a bottom row; the arena lies between them."""
     data = []
-    for row_from_top in range(HEIGHT):
-        row = HEIGHT - 1 - row_from_top
-        for col in range(WIDTH):
-            if col < LEDGE_END and row < LEDGE_TOP:
-                data.append(2 if row == LEDGE_TOP - 1 else 1)
-            elif row == 0 or col == WIDTH - 1:
+    for row_from_top in range(height):
+        row = height - 1 - row_from_top
+        for col in range(width):
+            if col < ledge_end and row < ledge_top:
+                data.append(2 if row == ledge_top - 1 else 1)
+            elif (floor and row == 0) or col == width - 1:
                 data.append(1)
             else:
                 data.append(0)
-    return {"type": "map", "orientation": "orthogonal", "infinite": False, "width": WIDTH,
-            "height": HEIGHT, "tilewidth": 32, "tileheight": 32,
-            "layers": [{"type": "tilelayer", "name": "Ground", "width": WIDTH, "height": HEIGHT,
+    return {"type": "map", "orientation": "orthogonal", "infinite": False, "width": width,
+            "height": height, "tilewidth": 32, "tileheight": 32,
+            "layers": [{"type": "tilelayer", "name": "Ground", "width": width, "height": height,
                         "x": 0, "y": 0, "data": data}],
-            "tilesets": [{"firstgid": 1, "name": "DarkWoods", "image": "Tiles/DarkWoods.png",
+            "tilesets": [{"firstgid": 1, "name": world, "image": f"Tiles/{world}.png",
                           "tilewidth": 32, "tileheight": 32, "columns": 8, "tilecount": 32,
                           "imagewidth": 256, "imageheight": 128}]}
 
@@ -385,7 +387,8 @@ def main():
     (ASSETS / "resources" / "Materials" / "Bosses").mkdir(exist_ok=True)
     write(ASSETS / "resources" / "Materials" / "Bosses" / "DarkWoodDarkness.json",
           {"shader": "Sprites/Default", "properties": {"_Alpha": 1}})
-    write(ASSETS / "resources" / "Maps" / "DarkWoodBossArena.tmj", arena_map())
+    write(ASSETS / "resources" / "Maps" / "DarkWoodBossArena.tmj",
+          ledge_map(WIDTH, HEIGHT, LEDGE_END, LEDGE_TOP, "DarkWoods", floor=True))
     write(ASSETS / "scenes" / "DarkWoodBossArena.scene", arena_scene())
 
 

@@ -21,6 +21,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import make_village_boss_arena as village  # noqa: E402
 
+from make_dark_wood_boss_arena import anim, kinematic, ledge_map, trigger  # noqa: E402
 from make_village_boss_arena import comp, identified, obj, ref, sprite, write  # noqa: E402
 
 ASSETS = village.ASSETS
@@ -36,15 +37,6 @@ BOSS_AT = (26, 16)
 
 
 # --- skeleton -------------------------------------------------------------------------------
-
-def anim(duration, events=(), bones=None):
-    a = {"duration": duration}
-    if events:
-        a["events"] = [{"time": t, "name": n} for t, n in events]
-    if bones:
-        a["bones"] = bones
-    return a
-
 
 def boss_skeleton():
     bones = [{"name": "root"}, {"name": "head", "parent": "root"},
@@ -96,40 +88,7 @@ def arena_intro_controller():
                         "property": "color", "keys": keys}]}}]}}
 
 
-# --- map ------------------------------------------------------------------------------------
-
-def arena_map():
-    data = []
-    for row_from_top in range(HEIGHT):
-        row = HEIGHT - 1 - row_from_top
-        for col in range(WIDTH):
-            ledge = col < LEDGE_END and row < LEDGE_TOP
-            wall = col == WIDTH - 1
-            if ledge:
-                data.append(2 if row == LEDGE_TOP - 1 else 1)
-            elif wall:
-                data.append(1)
-            else:
-                data.append(0)
-    return {"type": "map", "orientation": "orthogonal", "infinite": False, "width": WIDTH,
-            "height": HEIGHT, "tilewidth": 32, "tileheight": 32,
-            "layers": [{"type": "tilelayer", "name": "Ground", "width": WIDTH, "height": HEIGHT,
-                        "x": 0, "y": 0, "data": data}],
-            "tilesets": [{"firstgid": 1, "name": "Ice", "image": "Tiles/Ice.png",
-                          "tilewidth": 32, "tileheight": 32, "columns": 8, "tilecount": 32,
-                          "imagewidth": 256, "imageheight": 128}]}
-
-
 # --- scene ----------------------------------------------------------------------------------
-
-def kinematic():
-    return comp("Engine.Rigidbody2D", {"bodyType": "Kinematic", "freezeRotation": True})
-
-
-def trigger(size, offset=(0, 0)):
-    return comp("Engine.BoxCollider2D", {"size": list(size), "offset": list(offset),
-                                         "isTrigger": True})
-
 
 def platform_objects():
     out = []
@@ -256,7 +215,8 @@ def main():
     (ASSETS / "resources" / "Materials" / "Bosses").mkdir(exist_ok=True)
     write(ASSETS / "resources" / "Materials" / "Bosses" / "WinterBoss.json",
           {"shader": "Sprites/Default", "properties": {"_Color": [1, 1, 1, 1]}})
-    write(ASSETS / "resources" / "Maps" / "WinterBossArena.tmj", arena_map())
+    write(ASSETS / "resources" / "Maps" / "WinterBossArena.tmj",
+          ledge_map(WIDTH, HEIGHT, LEDGE_END, LEDGE_TOP, "Ice", floor=False))
     write(ASSETS / "scenes" / "WinterBossArena.scene", arena_scene())
 
 

@@ -8,7 +8,10 @@
 #include "engine/skeleton/skeleton.hpp"
 #include "engine/skeleton/slot.hpp"
 #include "engine/skeleton/track_entry.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/ui/image.hpp"
+#include "game/foundation/audio_manager.hpp"
+#include "game/foundation/music_object.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/ui/hud/ui_controller.hpp"
@@ -75,6 +78,25 @@ void BossKit::SaveFightStart(const std::string& who) {
         saves->SaveGame(true);
     } else {
         engine::Log::Error(who + ": there is no snapshot manager; the fight takes no snapshot");
+    }
+}
+
+void BossKit::SetBossFightMusic(const std::string& who) {
+    AudioManager* audio = AudioManager::Instance.Get();
+    MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;
+    if (music != nullptr) {
+        music->SetBossFightMusic();
+    } else {
+        engine::Log::Error(who + ": there is no music object; the music stays as it is");
+    }
+}
+
+void BossKit::HangCameraUnder(const engine::Component* animator, const std::string& who) {
+    engine::Camera* main = engine::Camera::Main();
+    if (main != nullptr && animator != nullptr) {
+        main->GetTransform()->SetParent(animator->GetTransform(), true);
+    } else {
+        engine::Log::Error(who + ": no main camera or no arena animator; the camera stays free");
     }
 }
 

@@ -77,6 +77,12 @@ class BossKit {
     static void ShowBar(NPC& boss, const std::string& who);
     static void SaveFightStart(const std::string& who);
 
+    // The arena entry's common steps: the boss-fight music of the persistent audio manager, and
+    // the main camera hung under the arena's animator (keeping its place). Each logs and skips
+    // what is missing.
+    static void SetBossFightMusic(const std::string& who);
+    static void HangCameraUnder(const engine::Component* animator, const std::string& who);
+
     // Sets `name` on `track` with attachment threshold 1 and no mix. Null (logged) without a
     // skeleton.
     static engine::TrackEntry* PlayHard(engine::SkeletonAnimation* skeleton, int track,

@@ -14,8 +14,6 @@
 #include "engine/skeleton/skeleton.hpp"
 #include "game/bosses/boss_kit.hpp"
 #include "game/bosses/dark_wood_boss.hpp"
-#include "game/foundation/audio_manager.hpp"
-#include "game/foundation/music_object.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/world/camera_follow_square.hpp"
 
@@ -384,12 +382,7 @@ void DarkWoodBossFightZone::OnTriggerEnter2D(engine::Collider2D* other) {
     _isActivated = true;
     const std::string who = "DarkWoodBossFightZone: " + Name();
     engine::Animator* animator = Animator.Get();
-    engine::Camera* main = engine::Camera::Main();
-    if (main != nullptr && animator != nullptr) {
-        main->GetTransform()->SetParent(animator->GetTransform(), true);
-    } else {
-        engine::Log::Error(who + ": no main camera or no arena animator; the camera stays free");
-    }
+    BossKit::HangCameraUnder(animator, who);
     SoundEvent().Invoke("In", false, 0, 0);
     for (const engine::Handle<PlatformToPosition>& h : PlatformToPositions) {
         if (PlatformToPosition* platform = h.Get()) platform->MoveTo();
@@ -398,13 +391,7 @@ void DarkWoodBossFightZone::OnTriggerEnter2D(engine::Collider2D* other) {
         if (engine::GameObject* o = h.Get()) o->SetActive(true);
     }
     if (animator != nullptr) animator->SetEnabled(true);
-    AudioManager* audio = AudioManager::Instance.Get();
-    MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;
-    if (music != nullptr) {
-        music->SetBossFightMusic();
-    } else {
-        engine::Log::Error(who + ": there is no music object; the music stays as it is");
-    }
+    BossKit::SetBossFightMusic(who);
     if (auto* trigger = GetComponent<engine::BoxCollider2D>()) engine::Destroy(trigger);
     StartSequence("AfterFrame", AfterFrame());
     StartSequence("EnableLater", EnableLater());

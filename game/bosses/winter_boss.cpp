@@ -10,11 +10,8 @@
 #include "engine/core/mathf.hpp"
 #include "engine/core/random.hpp"
 #include "engine/physics/box_collider_2d.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/skeleton/animation_state.hpp"
 #include "game/bosses/boss_kit.hpp"
-#include "game/foundation/audio_manager.hpp"
-#include "game/foundation/music_object.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/ui/hud/ui_controller.hpp"
 
@@ -516,20 +513,9 @@ void WinterBossFightZone::OnTriggerEnter2D(engine::Collider2D* other) {
     if (_isActivated || other == nullptr || !other->GetGameObject()->CompareTag("Player")) return;
     _isActivated = true;
     const std::string who = "WinterBossFightZone: " + Name();
-    AudioManager* audio = AudioManager::Instance.Get();
-    MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;
-    if (music != nullptr) {
-        music->SetBossFightMusic();
-    } else {
-        engine::Log::Error(who + ": there is no music object; the music stays as it is");
-    }
+    BossKit::SetBossFightMusic(who);
     engine::Animator* animator = Animator.Get();
-    engine::Camera* main = engine::Camera::Main();
-    if (main != nullptr && animator != nullptr) {
-        main->GetTransform()->SetParent(animator->GetTransform(), true);
-    } else {
-        engine::Log::Error(who + ": no main camera or no arena animator; the camera stays free");
-    }
+    BossKit::HangCameraUnder(animator, who);
     if (animator != nullptr) {
         animator->SetEnabled(true);
         animator->Play(AnimationToPlay);

@@ -39,6 +39,19 @@ bool BossSceneTest::StepUntil(const std::function<bool()>& done, float seconds) 
     return done();
 }
 
+bool BossSceneTest::FightUntil(NPC* boss, const bool* vulnerable,
+                               const std::function<bool()>& done, float seconds,
+                               const std::function<void()>& everyFrame) {
+    return StepUntil(
+        [&] {
+            if (done()) return true;
+            if (everyFrame) everyFrame();
+            if (*vulnerable && boss->HitPoints() > 0) boss->ApplyDamageWithDelay(1, 0);
+            return done();
+        },
+        seconds);
+}
+
 bool BossSceneTest::WalkRightUntil(const std::function<bool()>& entered, float seconds) {
     input.SetAxis("Horizontal", 1);
     const bool done = StepUntil(entered, seconds);

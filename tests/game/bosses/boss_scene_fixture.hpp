@@ -9,6 +9,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/input/scripted_input.hpp"
 #include "engine/testing/harness.hpp"
+#include "game/enemies/npc.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/ui/hud/ui_controller.hpp"
 
@@ -33,6 +34,10 @@ class BossSceneTest : public ::testing::Test {
     bool StepUntil(const std::function<bool()>& done, float seconds);
     // Walks the hero right (scripted input) until `entered` holds.
     bool WalkRightUntil(const std::function<bool()>& entered, float seconds);
+    // Runs the fight, hitting `boss` for 1 whenever `vulnerable` is set and it lives, until
+    // `done` holds; `everyFrame` runs before each frame's check.
+    bool FightUntil(NPC* boss, const bool* vulnerable, const std::function<bool()>& done,
+                    float seconds, const std::function<void()>& everyFrame = {});
     // Presses the sword button for one frame.
     void Swing();
     // The number of stars the win screen shows; -1 without one.

@@ -79,16 +79,8 @@ class DarkWoodArenaTest : public BossSceneTest {
         if (!StepUntil([this] { return Boss()->IsAttacking; }, seconds)) return "none";
         return Animation();
     }
-    // Runs the fight, hitting the boss in each vulnerable window, until `done` holds.
     bool FightUntil(const std::function<bool()>& done, float seconds) {
-        return StepUntil(
-            [&] {
-                if (done()) return true;
-                if (Boss()->Vulnarable && Boss()->HitPoints() > 0)
-                    Boss()->ApplyDamageWithDelay(1, 0);
-                return done();
-            },
-            seconds);
+        return BossSceneTest::FightUntil(Boss(), &Boss()->Vulnarable, done, seconds);
     }
 
     std::vector<std::string> sounds;
@@ -355,6 +347,57 @@ TEST_F(DarkWoodArenaTest, ASpiderLeavesOnOneSwordHitOnceItHangs) {
     EXPECT_FALSE(little->Collider->Enabled());
     EXPECT_EQ(Playing(little->AnimationSystem.Get()), "spider_up");
     ASSERT_TRUE(StepUntil([&] { return !spider->ActiveSelf(); }, 2));
+}
+
+}  // namespace
+}  // namespace game::boss_test
+
+namespace game::boss_test {
+namespace {
+
+// With few hit points the killing hit can fall right after a stage switch, whose entry clears
+// the attack flag: the dead boss starts nothing more and its death still ends in the win.
+TEST_F(DarkWoodArenaTest, AKillRightAfterASwitchStillEndsInTheWin) {
+    StartFightOn(1);
+    StepAside();
+    ASSERT_TRUE(StepUntil([this] { return !Boss()->IsAttacking; }, 3));
+    Boss()->DelayBetweenAttacks = 10;  // the switch's stage waits long before its first attack
+    Boss()->LastAttackTime = engine::Time::GameTime();
+    Boss()->_hitPoints = 2;
+    Boss()->_maximumHP = 2;
+    Boss()->HitClosestPlatform(true);
+    ASSERT_TRUE(StepUntil([this] { return Boss()->Vulnarable; }, 2));
+    Boss()->ApplyDamageWithDelay(1, 0);
+    ASSERT_EQ(Stage(), StateID::FightState2);
+    EXPECT_FALSE(Boss()->IsAttacking);
+    h.StepSeconds(B::DamageCooldown + 0.05f);
+    ASSERT_TRUE(Boss()->Vulnarable);
+    Boss()->ApplyDamageWithDelay(1, 0);
+    ASSERT_EQ(Boss()->HitPoints(), 0);
+    Boss()->DelayBetweenAttacks = 0;  // the stage would attack at once if it could
+    h.Step(3);
+    EXPECT_EQ(Animation(), "death");
+    ASSERT_TRUE(StepUntil([this] { return Hud()->CurrentState() == InGameMenuStates::WinScreen; },
+                          3));
+    EXPECT_EQ(died, 1);
+}
+
+// A platform index outside the platform arrays (scene data) starts no attack and is logged once.
+TEST_F(DarkWoodArenaTest, AnAttackOnAPlatformOutsideTheArraysDoesNothing) {
+    StartFightOn(1);
+    StepAside();
+    ASSERT_TRUE(StepUntil([this] { return !Boss()->IsAttacking; }, 3));
+    Boss()->PlayerCurrentlyOn = 7;
+    h.StepSeconds(2 * Boss()->DelayBetweenAttacks);
+    EXPECT_FALSE(Boss()->IsAttacking);
+    Boss()->SplitClosestPlatform();
+    EXPECT_FALSE(Boss()->IsAttacking);
+    Boss()->ReleaseSpiders();  // only the spiders the array holds
+    for (const auto& spider : Boss()->Spiders) EXPECT_TRUE(spider->ActiveSelf());
+    int logged = 0;
+    for (const std::string& e : Errors())
+        logged += e.find("lies outside its platform arrays") != std::string::npos;
+    EXPECT_EQ(logged, 1);
 }
 
 }  // namespace

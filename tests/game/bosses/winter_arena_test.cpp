@@ -60,16 +60,10 @@ class WinterArenaTest : public BossSceneTest {
         Hero()->GetTransform()->SetPosition({2, 12.9f, 0});
         h.Step();
     }
+    // The beams may sweep the ledge: the hero outlives them while the fight is scripted.
     bool FightUntil(const std::function<bool()>& done, float seconds) {
-        return StepUntil(
-            [&] {
-                if (done()) return true;
-                Hero()->HitPoints = 3;  // the beams may sweep the ledge; he outlives them
-                if (Boss()->Vulnarable && Boss()->HitPoints() > 0)
-                    Boss()->ApplyDamageWithDelay(1, 0);
-                return done();
-            },
-            seconds);
+        return BossSceneTest::FightUntil(Boss(), &Boss()->Vulnarable, done, seconds,
+                                         [this] { Hero()->HitPoints = 3; });
     }
 
     std::vector<std::string> sounds;
@@ -323,6 +317,41 @@ TEST_F(WinterArenaTest, AfterTheLastBossTheCreditsRollAndTheMainMenuOpens) {
     ASSERT_TRUE(
         StepUntil([] { return engine::SceneManager::ActiveSceneName() == "MainMenu"; }, 20));
     EXPECT_EQ(manager->CurrentLevel, -1);
+}
+
+}  // namespace
+}  // namespace game::boss_test
+
+namespace game::boss_test {
+namespace {
+
+// Scene data with the top and the bottom at one height, or an area narrower than the insets.
+TEST_F(WinterArenaTest, PlatformsWithoutHeightFallEvenlyAndNarrowAreasStayInside) {
+    WinterBossPlatformsFly* fly = Platforms();
+    fly->BottomY = fly->UpperLeft.y;
+    fly->UpperRight.x = fly->UpperLeft.x + 4;
+    fly->FlySpeed = 3;
+    fly->SetEnabled(true);
+    h.Step();
+    engine::Transform* p = fly->PlatformTransforms[1].Get();
+    p->SetPosition({10, fly->BottomY + 10, 1});
+    h.Step();
+    const float y0 = p->Position().y;
+    h.Step();
+    EXPECT_NEAR((y0 - p->Position().y) / h.FrameDelta(), 5, 0.01f);
+    // Only this platform passes the bottom in the next frame: its inset is known.
+    for (const auto& t : fly->PlatformTransforms) t->SetPosition({10, fly->BottomY + 50, 1});
+    p->SetPosition({10, fly->BottomY + 0.001f, 1});
+    const float inset = fly->xDiv + 2.5f;
+    const float a = fly->UpperLeft.x + inset, b = fly->UpperRight.x - inset;  // inverted
+    ASSERT_GT(a, b);
+    h.Step();
+    EXPECT_FLOAT_EQ(p->Position().y, fly->UpperLeft.y);
+    EXPECT_GE(p->Position().x, b);
+    EXPECT_LE(p->Position().x, a);
+    int logged = 0;
+    for (const std::string& e : Errors()) logged += e.find("one height") != std::string::npos;
+    EXPECT_EQ(logged, 1);
 }
 
 }  // namespace
