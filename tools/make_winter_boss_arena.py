@@ -139,7 +139,9 @@ def boss_objects():
         obj("boss", "WinterBoss", [comp("Assets.Scripts.NPC.Bosses.WinterBoss", fields),
                                    identified("WinterBoss")], "boss_holder", tag="NPC"),
         obj("boss_skel", "Skeleton", [
-            comp("Engine.SkeletonAnimation", {"skeletonDataAsset": "winter_boss"}),
+            # It idles from the start: the boss's idle state is never entered.
+            comp("Engine.SkeletonAnimation", {"skeletonDataAsset": "winter_boss",
+                                              "AnimationName": "idle", "loop": True}),
             comp("Engine.SkeletonRenderer", {"material": "Bosses/WinterBoss"})], "boss"),
         obj("boss_head", "Head hit box", [
             comp("Engine.BoneFollower", {"skeletonAnimation": ref("boss_skel"),

@@ -77,7 +77,8 @@ TEST_F(WinterArenaTest, TheBossHoversAndTheEntryStartsTheFightHalfASecondLater) 
     EXPECT_EQ(Errors(), kOpenedDirectly);
     ASSERT_NE(Boss(), nullptr);
     EXPECT_EQ(Stage(), StateID::Idle);
-    EXPECT_EQ(Animation(), "");  // the idle state is never entered
+    EXPECT_EQ(Animation(), "idle");  // the scene's; the idle state is never entered
+    EXPECT_EQ(Count(sounds, "Laugh"), 0);
     // The figure of eight: 2.828 wide and 1 high around the starting point.
     float minX = 100, maxX = -100, minY = 100, maxY = -100;
     for (int i = 0; i < 200; ++i) {
