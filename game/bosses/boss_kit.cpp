@@ -4,11 +4,11 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/skeleton/animation_state.hpp"
 #include "engine/skeleton/skeleton.hpp"
 #include "engine/skeleton/slot.hpp"
 #include "engine/skeleton/track_entry.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/ui/image.hpp"
 #include "game/foundation/audio_manager.hpp"
 #include "game/foundation/music_object.hpp"

@@ -39,9 +39,8 @@ bool BossSceneTest::StepUntil(const std::function<bool()>& done, float seconds) 
     return done();
 }
 
-bool BossSceneTest::FightUntil(NPC* boss, const bool* vulnerable,
-                               const std::function<bool()>& done, float seconds,
-                               const std::function<void()>& everyFrame) {
+bool BossSceneTest::FightUntil(NPC* boss, const bool* vulnerable, const std::function<bool()>& done,
+                               float seconds, const std::function<void()>& everyFrame) {
     return StepUntil(
         [&] {
             if (done()) return true;

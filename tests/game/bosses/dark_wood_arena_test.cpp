@@ -377,8 +377,8 @@ TEST_F(DarkWoodArenaTest, AKillRightAfterASwitchStillEndsInTheWin) {
     Boss()->DelayBetweenAttacks = 0;  // the stage would attack at once if it could
     h.Step(3);
     EXPECT_EQ(Animation(), "death");
-    ASSERT_TRUE(StepUntil([this] { return Hud()->CurrentState() == InGameMenuStates::WinScreen; },
-                          3));
+    ASSERT_TRUE(
+        StepUntil([this] { return Hud()->CurrentState() == InGameMenuStates::WinScreen; }, 3));
     EXPECT_EQ(died, 1);
 }
 
