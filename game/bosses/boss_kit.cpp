@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/skeleton/animation_state.hpp"
 #include "engine/skeleton/skeleton.hpp"
 #include "engine/skeleton/slot.hpp"
@@ -84,9 +85,18 @@ void BossKit::StartBossMusic(const std::string& who) {
     AudioManager* audio = AudioManager::Instance.Get();
     MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;
     if (music != nullptr) {
-        music->SetBossFightMusic();
+        music->StartBossMusic();
     } else {
         engine::Log::Error(who + ": there is no music object; the music stays as it is");
+    }
+}
+
+void BossKit::HangCameraUnder(const engine::Component* animator, const std::string& who) {
+    engine::Camera* main = engine::Camera::Main();
+    if (main != nullptr && animator != nullptr) {
+        main->GetTransform()->SetParent(animator->GetTransform(), true);
+    } else {
+        engine::Log::Error(who + ": no main camera or no arena animator; the camera stays free");
     }
 }
 

@@ -80,6 +80,10 @@ class BossKit {
     // stays as it is (logged).
     static void StartBossMusic(const std::string& who);
 
+    // The main camera hung under the arena's animator (keeping its place); logged and skipped
+    // without either.
+    static void HangCameraUnder(const engine::Component* animator, const std::string& who);
+
     // Sets `name` on `track` with attachment threshold 1 and no mix. Null (logged) without a
     // skeleton.
     static engine::TrackEntry* PlayHard(engine::SkeletonAnimation* skeleton, int track,
