@@ -38,6 +38,7 @@ void EnemyKit::KitAwake() {
 
 void EnemyKit::KitEnable() {
     Transform = host_.GetTransform();
+    KitSwitchedOn();
 }
 
 void EnemyKit::KitStart() {
@@ -105,6 +106,7 @@ bool EnemyKit::Accepts(Transition t) const {
 }
 
 void EnemyKit::RequestDamage(int damage, float delay) {
+    if (options_.requestNeedsLife && _hitPoints <= 0) return;
     if (options_.damageCooldown > 0) {
         const float now = engine::Time::GameTime();
         if (now - _lastDmgTime < options_.damageCooldown) return;
@@ -118,6 +120,7 @@ engine::Sequence EnemyKit::ApplyDmg(float delay) {
     co_await engine::WaitSeconds(delay);
     if (options_.hitNeedsActive && !IsActive) co_return;
     if (_hitPoints <= 0 || !Accepts(Transition::TakingDmg)) co_return;
+    if (options_.stampLandedHit) lastSwordHitTime = engine::Time::GameTime();
     PerformTransition(Transition::TakingDmg);
     host_.StartSequence("Whitey", Whitey(HitFlashTime));
 }
@@ -242,10 +245,28 @@ engine::Sequence EnemyKit::DeactivationInTime(float time) {
     float t = 0;
     while (t < time) {
         co_await engine::NextFrame();
-        t += engine::Time::DeltaTime();
-        float alpha = time - t;
-        if (options_.fade == CorpseFade::AlphaTimeLeftCapped) alpha = std::min(alpha, 1.0f);
-        if (material) material->SetColor("_Color", Color(1, 1, 1, alpha));
+        const float dt = engine::Time::DeltaTime();
+        switch (options_.fade) {
+            case CorpseFade::AlphaTimeLeft:
+            case CorpseFade::AlphaTimeLeftCapped: {
+                t += dt;
+                float alpha = time - t;
+                if (options_.fade == CorpseFade::AlphaTimeLeftCapped) alpha = std::min(alpha, 1.0f);
+                if (material) material->SetColor("_Color", Color(1, 1, 1, alpha));
+                break;
+            }
+            case CorpseFade::None:
+                t += dt;
+                break;
+            case CorpseFade::LastSecondFourfold:
+                if (time - t > 1) {
+                    t += dt;
+                } else {
+                    t += 4 * dt;
+                    if (material) material->SetColor("_Color", Color(1, 1, 1, time - t));
+                }
+                break;
+        }
     }
     engine::Destroy(host_.GetGameObject());
 }

@@ -30,6 +30,8 @@ namespace game {
 enum class CorpseFade {
     AlphaTimeLeft,        // "_Color" alpha = time - t (opaque while above 1)
     AlphaTimeLeftCapped,  // the same, capped at 1
+    None,                 // no fade: the body stays as it is until it is removed
+    LastSecondFourfold,   // t runs four times as fast once time - t <= 1; alpha = time - t then
 };
 
 // The values in which the regular enemies' copies of the kit differ (one constexpr set per
@@ -46,6 +48,10 @@ struct EnemyKitOptions {
     // A restore of a living enemy switches its own colliders on again.
     bool enableCollidersOnRestore = false;
     CorpseFade fade = CorpseFade::AlphaTimeLeft;
+    // A damage request is also dropped while the hit points are 0 or less.
+    bool requestNeedsLife = false;
+    // A hit that lands (after its delay) stamps LastDamageTime with the game time.
+    bool stampLandedHit = false;
 };
 
 // The kit of the regular enemies: what every one of them does the same way, once.
@@ -153,7 +159,7 @@ class EnemyKit {
     virtual void BuildPath() {}
 
     void OcculsionActivation();
-    void CheckpointActivation();
+    virtual void CheckpointActivation();
 
     // SetTransition: the machine's transition; nothing before the machine exists.
     void PerformTransition(Transition t);
@@ -214,6 +220,8 @@ class EnemyKit {
     virtual void KitAwake();
     void KitEnable();
     virtual void KitStart();
+    // The enemy's object was switched on again (also at its first enable).
+    virtual void KitSwitchedOn() {}
     virtual void PhysicsStep();
     virtual void KitTriggerEnter(engine::Collider2D*) {}
 

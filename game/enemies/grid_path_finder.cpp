@@ -62,14 +62,39 @@ GridPathFinder::Neighbours GridPathFinder::GetNeighbours(CellCoord c, int width,
     return n;
 }
 
-GridPathFinder::Node& GridPathFinder::At(CellCoord c) {
-    Node& node = nodes_[static_cast<std::size_t>(c.y) * static_cast<std::size_t>(width_) +
-                        static_cast<std::size_t>(c.x)];
+std::uint32_t GridPathFinder::Index(CellCoord c) const {
+    return static_cast<std::uint32_t>(c.y) * static_cast<std::uint32_t>(width_) +
+           static_cast<std::uint32_t>(c.x);
+}
+
+GridPathFinder::Node& GridPathFinder::AtIndex(std::uint32_t index) {
+    Node& node = nodes_[index];
     if (node.search != search_) {
         node = Node{};
         node.search = search_;
     }
     return node;
+}
+
+GridPathFinder::Node& GridPathFinder::At(CellCoord c) {
+    return AtIndex(Index(c));
+}
+
+namespace {
+
+// The heap's top is the entry with the lowest score, then the earliest to join the open list.
+struct Later {
+    template <class E>
+    bool operator()(const E& a, const E& b) const {
+        return a.f > b.f || (a.f == b.f && a.order > b.order);
+    }
+};
+
+}  // namespace
+
+void GridPathFinder::Push(const Node& node, std::uint32_t index) {
+    heap_.push_back({node.f, node.order, index});
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 GridPathFinder::Result GridPathFinder::Search(const engine::Tilemap& map, Vector2 startIn,
@@ -107,53 +132,68 @@ GridPathFinder::Result GridPathFinder::Search(const engine::Tilemap& map, Vector
         search_ = 1;
     }
 
-    openList_.clear();
-    openList_.push_back(start);
-    Node& startNode = At(start);
+    heap_.clear();
+    std::uint32_t joined = 0;
+    int open = 1;
+    const std::uint32_t startIndex = Index(start);
+    Node& startNode = AtIndex(startIndex);
     startNode.g = 0;
     startNode.f = HeuristicCostEstimate(start, goal);
     startNode.open = true;
+    startNode.order = joined++;
+    Push(startNode, startIndex);
 
-    for (int c = 0; !openList_.empty(); ++c) {
+    for (int c = 0; open > 0; ++c) {
         if (c > kMaxIterations) {
             result.outcome = Outcome::GaveUp;
             return result;
         }
-        // The first open cell with the lowest score, in insertion order.
-        std::size_t best = 0;
-        float bestF = At(openList_[0]).f;
-        for (std::size_t i = 1; i < openList_.size(); ++i) {
-            float f = At(openList_[i]).f;
-            if (f < bestF) {
-                bestF = f;
-                best = i;
+        // The first open cell with the lowest score, in open-list order.
+        std::uint32_t currentIndex = 0;
+        for (;;) {
+            const OpenEntry top = heap_.front();
+            std::pop_heap(heap_.begin(), heap_.end(), Later{});
+            heap_.pop_back();
+            const Node& node = AtIndex(top.index);
+            if (node.open && node.f == top.f) {
+                currentIndex = top.index;
+                break;
             }
         }
-        const CellCoord current = openList_[best];
+        const CellCoord current{static_cast<int>(currentIndex % static_cast<std::uint32_t>(width)),
+                                static_cast<int>(currentIndex / static_cast<std::uint32_t>(width))};
         if (current == goal) {
             result.outcome = Outcome::Found;
             result.cells = ReconstructPath(current, start);
             return result;
         }
-        openList_.erase(openList_.begin() + static_cast<std::ptrdiff_t>(best));
-        Node& currentNode = At(current);
+        Node& currentNode = AtIndex(currentIndex);
         currentNode.open = false;
         currentNode.closed = true;
+        --open;
+        const float currentG = currentNode.g;
         for (CellCoord n : GetNeighbours(current, width, height)) {
-            Node& node = At(n);
+            const std::uint32_t index = Index(n);
+            Node& node = AtIndex(index);
             if (node.closed) continue;
+            bool changed = false;
             if (!node.open) {
-                openList_.push_back(n);
                 node.open = true;
+                node.order = joined++;
+                ++open;
+                changed = true;
             }
+            if (node.solid < 0) node.solid = DistanceBetween(map, n, minOffset) == 1.0f ? 0 : 1;
             // Only the neighbour decides the cost, so a diagonal step costs as much as a
             // straight one, and a solid cell never lowers anything reached through it.
-            float tentative = currentNode.g + DistanceBetween(map, n, minOffset);
+            const float tentative = currentG + (node.solid != 0 ? kUnreached : 1.0f);
             if (tentative < node.g) {
                 node.cameFrom = current;
                 node.g = tentative;
                 node.f = tentative + HeuristicCostEstimate(n, goal);
+                changed = true;
             }
+            if (changed) Push(node, index);
         }
         iterations_ = c + 1;
     }

@@ -22,7 +22,10 @@ namespace game {
 // the shortest way, and it gives up after kMaxIterations + 1 expansions.
 //
 // One finder keeps its work arrays between searches (sized to the map, reset lazily), so a search
-// costs what it expands, not the map's size. Main thread only.
+// costs what it expands, not the map's size. The open cells sit in a binary heap ordered by
+// (score, order of joining the open list): the cell it yields is the first one in open-list order
+// among those with the lowest score, which is the one a scan of the list in insertion order would
+// take. Main thread only.
 class GridPathFinder {
   public:
     // Score of a cell not reached yet, and the cost of stepping into a solid cell.
@@ -81,11 +84,23 @@ class GridPathFinder {
         float g = kUnreached;
         float f = kUnreached;
         engine::CellCoord cameFrom{kNoCell, kNoCell};
+        std::uint32_t order = 0;  // when it joined the open list
+        std::int8_t solid = -1;   // the cell's tile, read once per search (-1: not yet)
         bool open = false;
         bool closed = false;
     };
+    // A heap entry: the score the cell had when it was pushed. An entry whose score is no longer
+    // the cell's, or whose cell is closed, is stale and skipped.
+    struct OpenEntry {
+        float f;
+        std::uint32_t order;
+        std::uint32_t index;
+    };
 
     Node& At(engine::CellCoord c);
+    Node& AtIndex(std::uint32_t index);
+    std::uint32_t Index(engine::CellCoord c) const;
+    void Push(const Node& node, std::uint32_t index);
     std::vector<engine::CellCoord> ReconstructPath(engine::CellCoord goal, engine::CellCoord start);
 
     int width_ = 0;
@@ -93,7 +108,7 @@ class GridPathFinder {
     std::uint32_t search_ = 0;
     int iterations_ = 0;
     std::vector<Node> nodes_;
-    std::vector<engine::CellCoord> openList_;  // insertion order
+    std::vector<OpenEntry> heap_;
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@ using game::BulletHitHolder;
 struct Kind {
     const char* enemy;
     bool bulletHurts;
+    float feet = 2;  // fliers hover at the hero's gun height
 };
 
 // The live copies of the hero's bullet hit effect.
@@ -32,14 +33,15 @@ std::vector<BulletHitHolder*> Effects() {
 // The hero's three hit kinds on each enemy: sword and foot hurt every kind; a bullet hurts only
 // a Small enemy and leaves the Hit effect, on any other it leaves the Shield effect and no damage.
 TEST(HitKinds, SwordFootAndBulletByEnemyKind) {
-    for (const Kind& k : {Kind{"Village_Small_NPC", true}, Kind{"Village_Large_NPC", false},
-                          Kind{"StaticPlant", true}}) {
+    for (const Kind& k :
+         {Kind{"Village_Small_NPC", true}, Kind{"Village_Large_NPC", false},
+          Kind{"StaticPlant", true}, Kind{"Mosquito", true, 3.3f}, Kind{"BugShooter", true}}) {
         SCOPED_TRACE(k.enemy);
         {  // the sword, within reach in front of the hero
             EnemyWorld w;
             w.PutHero({10, 2, 0});
             w.h.Step(2);
-            game::NPC* npc = w.SpawnNpc(k.enemy, {11.3f, 2, 0}, false);
+            game::NPC* npc = w.SpawnNpc(k.enemy, {11.3f, k.feet, 0}, false);
             w.Wake(npc);
             const int hp = npc->HitPoints();
             w.input->HoldButton("Sword");
@@ -50,7 +52,7 @@ TEST(HitKinds, SwordFootAndBulletByEnemyKind) {
         }
         {  // the foot, switched on over the enemy for a moment
             EnemyWorld w;
-            game::NPC* npc = w.SpawnNpc(k.enemy, {30, 2, 0}, false);
+            game::NPC* npc = w.SpawnNpc(k.enemy, {30, k.feet, 0}, false);
             w.Wake(npc);
             const int hp = npc->HitPoints();
             engine::GameObject* foot = w.h.Create("Foot");
@@ -71,7 +73,7 @@ TEST(HitKinds, SwordFootAndBulletByEnemyKind) {
             EnemyWorld w;
             w.PutHero({10, 2, 0});
             w.h.Step(2);
-            game::NPC* npc = w.SpawnNpc(k.enemy, {14, 2, 0}, false);
+            game::NPC* npc = w.SpawnNpc(k.enemy, {14, k.feet, 0}, false);
             w.Wake(npc);
             const int hp = npc->HitPoints();
             w.input->HoldButton("Shoot");
