@@ -16,13 +16,12 @@ import copy
 import json
 import pathlib
 
+from make_look_levels import autotile, world_tileset
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 SKELETONS = ROOT / "skeletons"
 ENEMIES = ROOT / "resources" / "Enemies"
 MAPS = ROOT / "resources" / "Maps"
-
-# Tile ids of the worlds' tilesets (tools/make_world_art.py).
-FILL, TOP, TOP_LEFT, TOP_RIGHT, LEFT, RIGHT = 0, 1, 2, 3, 4, 5
 
 
 def write(path, data, indent=1):
@@ -285,28 +284,13 @@ def tile_map():
     fill(34, 36, 2, 11)       # the wall the second mosquito flies round
     fill(48, 54, 5, 6)        # a ledge over the way
     fill(80, 82, 2, 10)       # the wall the bees wait behind
-    data = []
-    for y in range(H - 1, -1, -1):
-        for x in range(W):
-            if (x, y) not in solid:
-                data.append(0)
-                continue
-            above, left, right = (x, y + 1) in solid, (x - 1, y) in solid, (x + 1, y) in solid
-            if not above:
-                t = TOP_LEFT if not left else TOP_RIGHT if not right else TOP
-            elif not left:
-                t = LEFT
-            elif not right:
-                t = RIGHT
-            else:
-                t = FILL
-            data.append(t + 1)
+    layer = {"type": "tilelayer", "name": "Ground", "width": W, "height": H, "x": 0, "y": 0,
+             "data": [1 if (x, y) in solid else 0
+                      for y in range(H - 1, -1, -1) for x in range(W)]}
+    layer["data"] = autotile(layer, W, H)
     return {"type": "map", "orientation": "orthogonal", "infinite": False, "width": W,
             "height": H, "tilewidth": 32, "tileheight": 32,
-            "layers": [{"type": "tilelayer", "name": "Ground", "width": W, "height": H, "x": 0,
-                        "y": 0, "data": data}],
-            "tilesets": [{"firstgid": 1, "name": "Swamp", "image": "Tiles/Swamp.png",
-                          "tilewidth": 32, "tileheight": 32, "columns": 8}]}
+            "layers": [layer], "tilesets": [world_tileset("Swamp")]}
 
 
 def placed(template, prefix, position, scale_x=1, patrol=None):

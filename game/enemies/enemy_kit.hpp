@@ -264,37 +264,7 @@ class EnemyKit {
 // from the kit's fields, and the engine callbacks handed to the kit. MoveFromPlayerRunHit is the
 // enemy's own (the knock-back differs).
 #define ENEMY_KIT_MEMBERS()                                       \
-  public:                                                         \
-    ::game::NPCtype Type() const override {                       \
-        return _type;                                             \
-    }                                                             \
-    void SetType(::game::NPCtype value) override {                \
-        _type = value;                                            \
-    }                                                             \
-    int HitPoints() const override {                              \
-        return _hitPoints;                                        \
-    }                                                             \
-    void SetHitPoints(int value) override {                       \
-        _hitPoints = value;                                       \
-    }                                                             \
-    int Damage() const override {                                 \
-        return _damage;                                           \
-    }                                                             \
-    void SetDamage(int value) override {                          \
-        _damage = value;                                          \
-    }                                                             \
-    ::engine::GameObject* Object() const override {               \
-        return GetGameObject();                                   \
-    }                                                             \
-    float LastDamageTime() const override {                       \
-        return lastSwordHitTime;                                  \
-    }                                                             \
-    void SetLastDamageTime(float value) override {                \
-        lastSwordHitTime = value;                                 \
-    }                                                             \
-    bool CanBounce() const override {                             \
-        return _canBounce;                                        \
-    }                                                             \
+    NPC_FIELD_ACCESSORS()                                         \
     void SetTransition(::game::Transition t) override {           \
         PerformTransition(t);                                     \
     }                                                             \

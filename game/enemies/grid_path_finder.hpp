@@ -85,22 +85,22 @@ class GridPathFinder {
         float f = kUnreached;
         engine::CellCoord cameFrom{kNoCell, kNoCell};
         std::uint32_t order = 0;  // when it joined the open list
-        std::int8_t solid = -1;   // the cell's tile, read once per search (-1: not yet)
         bool open = false;
         bool closed = false;
     };
-    // A heap entry: the score the cell had when it was pushed. An entry whose score is no longer
-    // the cell's, or whose cell is closed, is stale and skipped.
-    struct OpenEntry {
-        float f;
-        std::uint32_t order;
-        std::uint32_t index;
-    };
-
     Node& At(engine::CellCoord c);
     Node& AtIndex(std::uint32_t index);
     std::uint32_t Index(engine::CellCoord c) const;
-    void Push(const Node& node, std::uint32_t index);
+    // An open cell's place in the heap: its score's bits above its open-list order, so the
+    // lowest key is the lowest score, then the earliest to join. Scores are never negative, so
+    // their bits order as the numbers do.
+    static std::uint64_t Key(float f, std::uint32_t order);
+    void Push(const Node& node, bool lowered);
+    std::uint64_t PopHeap();
+    // The open cell with the lowest score, first in open-list order among equals.
+    std::uint32_t PopBest();
+    // Which grid cells hold a tile, read again only when the map, its tiles or the offset change.
+    void ReadSolidCells(const engine::Tilemap& map, engine::CellCoord minOffset);
     std::vector<engine::CellCoord> ReconstructPath(engine::CellCoord goal, engine::CellCoord start);
 
     int width_ = 0;
@@ -108,7 +108,17 @@ class GridPathFinder {
     std::uint32_t search_ = 0;
     int iterations_ = 0;
     std::vector<Node> nodes_;
-    std::vector<OpenEntry> heap_;
+    // Open cells still at kUnreached (solid cells and cells reached only through them) wait in
+    // order of joining; the others in a heap. An entry whose key is no longer its cell's, or
+    // whose cell is closed, is stale and skipped.
+    std::vector<std::uint64_t> heap_;
+    std::vector<std::uint32_t> unreached_;  // open-list orders
+    std::size_t unreachedNext_ = 0;
+    std::vector<std::uint32_t> cellOfOrder_;
+    std::vector<std::uint8_t> solid_;
+    std::uint64_t solidMap_ = 0;  // instance id of the map read, 0: none
+    std::uint64_t solidVersion_ = 0;
+    engine::CellCoord solidOffset_{};
 };
 
 }  // namespace game

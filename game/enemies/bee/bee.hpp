@@ -23,6 +23,7 @@ namespace game {
 // fades out within a quarter of a second and is removed.
 class Bee : public NPC, public GridFlier {
     ENGINE_CLASS(Bee)
+    NPC_FIELD_ACCESSORS()
   public:
     static constexpr float DeathFade = 1;
 
@@ -39,16 +40,6 @@ class Bee : public NPC, public GridFlier {
 
     Bee();
 
-    NPCtype Type() const override { return _type; }
-    void SetType(NPCtype value) override { _type = value; }
-    int HitPoints() const override { return _hitPoints; }
-    void SetHitPoints(int value) override { _hitPoints = value; }
-    int Damage() const override { return _damage; }
-    void SetDamage(int value) override { _damage = value; }
-    engine::GameObject* Object() const override { return GetGameObject(); }
-    float LastDamageTime() const override { return lastSwordHitTime; }
-    void SetLastDamageTime(float value) override { lastSwordHitTime = value; }
-    bool CanBounce() const override { return _canBounce; }
     void SetTransition(Transition t) override;
     void ApplyDamageWithDelay(int damage, float delay) override;
     void MoveFromPlayerRunHit(engine::Vector3 d) override { Velocity = d; }

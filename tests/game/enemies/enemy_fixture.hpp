@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
 #include "engine/input/scripted_input.hpp"
@@ -64,6 +65,17 @@ class EnemyWorld {
     // Live objects active in the scene whose name begins with `name` (copies end in "(Clone)").
     int Live(const char* name) const;
 };
+
+// Every live object's component of class T, also on objects the distance activation switched off.
+template <class T>
+std::vector<T*> AllOf() {
+    std::vector<T*> out;
+    for (auto& go : engine::Engine::Current().Objects()) {
+        if (!go->IsAlive()) continue;
+        if (T* t = go->template GetComponent<T>()) out.push_back(t);
+    }
+    return out;
+}
 
 // The name of the animation on track 0 of the enemy's skeleton.
 std::string Animation(const game::EnemyKit& kit);

@@ -14,19 +14,9 @@
 #include "game/enemies/village_large/village_large_npc.hpp"
 #include "game/enemies/village_small/village_small_npc.hpp"
 #include "game/player/fsm_character_control.hpp"
+#include "tests/game/enemies/enemy_fixture.hpp"
 
 namespace {
-
-// Every enemy of the class, also those the distance activation switched off.
-template <class T>
-std::vector<T*> All() {
-    std::vector<T*> out;
-    for (auto& go : engine::Engine::Current().Objects()) {
-        if (!go->IsAlive()) continue;
-        if (T* t = go->template GetComponent<T>()) out.push_back(t);
-    }
-    return out;
-}
 
 // The shipped test level holds each enemy; they sleep until the camera first sees them and then
 // come for the hero.
@@ -40,12 +30,12 @@ TEST(EnemyTestLevel, HoldsEachEnemyAndWakesThemWhenSeen) {
     EXPECT_EQ(h.Log().Lines(),
               std::vector<std::string>{"FSMCharacterControl.UpdateHitpointIndicatiors: there is no "
                                        "HUD in the scene; it does nothing"});
-    ASSERT_EQ(All<game::Village_Small_NPC>().size(), 3u);
-    EXPECT_EQ(All<game::Village_Large_NPC>().size(), 1u);
-    ASSERT_EQ(All<game::StaticPlant>().size(), 1u);
+    ASSERT_EQ(enemy_test::AllOf<game::Village_Small_NPC>().size(), 3u);
+    EXPECT_EQ(enemy_test::AllOf<game::Village_Large_NPC>().size(), 1u);
+    ASSERT_EQ(enemy_test::AllOf<game::StaticPlant>().size(), 1u);
 
-    game::Village_Small_NPC* first = All<game::Village_Small_NPC>().front();
-    game::StaticPlant* plant = All<game::StaticPlant>().front();
+    game::Village_Small_NPC* first = enemy_test::AllOf<game::Village_Small_NPC>().front();
+    game::StaticPlant* plant = enemy_test::AllOf<game::StaticPlant>().front();
     EXPECT_FALSE(plant->GetGameObject()->ActiveSelf()) << "beyond 20 units it is switched off";
     EXPECT_TRUE(first->IsActive) << "in view from the start";
     EXPECT_FALSE(plant->IsActive) << "far out of view";

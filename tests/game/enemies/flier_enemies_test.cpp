@@ -166,6 +166,11 @@ TEST(Mosquito, PatrolsBetweenItsPointsAndIdlesAfterItsCycles) {
     const int cycles = patrol->_cyclesToIdle;
     EXPECT_GE(cycles, 2);
     EXPECT_LE(cycles, 5);
+    // Off the path it returns to the nearer end (the last on a tie); a way back that is used up
+    // counts as that end itself, flown to straight.
+    EXPECT_TRUE(patrol->_returningToPath);
+    EXPECT_EQ(m->currentPoint, 1);
+    patrol->_returningPath = game::FlightPath::Make();
     int arrivals = 0;
     bool nearEnd = false;
     ASSERT_TRUE(w.StepUntil(
@@ -205,6 +210,18 @@ TEST(Mosquito, FliesAGridPatrolAndGoesOnAfterBeingSwitchedOffMidMove) {
     w.h.StepPhysics(30);
     EXPECT_NE(w.At(m), before);
     EXPECT_EQ(State(*m), StateID::FollowingPath);
+
+    // At the last point still walking forwards (the sight test can leave it so): it turns back.
+    auto* patrol = dynamic_cast<game::MosquitoPatrolState*>(m->fsm->CurrentState());
+    ASSERT_NE(patrol, nullptr);
+    ASSERT_TRUE(
+        w.StepUntil([&] { return !m->IsInTimedMovement && !patrol->_returningToPath; }, 200));
+    const int last = m->path.Count() - 1;
+    m->currentPoint = last;
+    patrol->_reverceFollow = false;
+    w.h.StepPhysics(1);
+    EXPECT_EQ(m->currentPoint, last - 1);
+    EXPECT_TRUE(patrol->_reverceFollow);
 }
 
 // A restore brings back the flags of a move and an attack whose sequence and animation are

@@ -12,18 +12,9 @@
 #include "game/enemies/bug_shooter/bug_shooter.hpp"
 #include "game/enemies/mosquito/mosquito.hpp"
 #include "game/player/fsm_character_control.hpp"
+#include "tests/game/enemies/enemy_fixture.hpp"
 
 namespace {
-
-template <class T>
-std::vector<T*> All() {
-    std::vector<T*> out;
-    for (auto& go : engine::Engine::Current().Objects()) {
-        if (!go->IsAlive()) continue;
-        if (T* t = go->template GetComponent<T>()) out.push_back(t);
-    }
-    return out;
-}
 
 // The shipped level of the fliers holds two mosquitoes (one on a grid patrol round a wall), a bug
 // shooter and two bees; what lies far off is switched off until the hero comes near.
@@ -35,14 +26,15 @@ TEST(FlierTestLevel, HoldsEachEnemyAndTheyComeForTheHero) {
     EXPECT_EQ(h.Log().Lines(),
               std::vector<std::string>{"FSMCharacterControl.UpdateHitpointIndicatiors: there is no "
                                        "HUD in the scene; it does nothing"});
-    ASSERT_EQ(All<game::Mosquito>().size(), 2u);
-    ASSERT_EQ(All<game::BugShooter>().size(), 1u);
-    ASSERT_EQ(All<game::Bee>().size(), 2u);
-    game::Mosquito* first = All<game::Mosquito>()[0];
-    game::Mosquito* second = All<game::Mosquito>()[1];
+    ASSERT_EQ(enemy_test::AllOf<game::Mosquito>().size(), 2u);
+    ASSERT_EQ(enemy_test::AllOf<game::BugShooter>().size(), 1u);
+    ASSERT_EQ(enemy_test::AllOf<game::Bee>().size(), 2u);
+    game::Mosquito* first = enemy_test::AllOf<game::Mosquito>()[0];
+    game::Mosquito* second = enemy_test::AllOf<game::Mosquito>()[1];
     EXPECT_EQ(first->path.Count(), 2);
     EXPECT_GT(second->path.Count(), 2) << "its patrol goes round the wall";
-    EXPECT_FALSE(All<game::Bee>()[0]->GetGameObject()->ActiveSelf()) << "far off: switched off";
+    EXPECT_FALSE(enemy_test::AllOf<game::Bee>()[0]->GetGameObject()->ActiveSelf())
+        << "far off: switched off";
 
     input.SetAxis("Horizontal", 1);
     bool chased = false;
