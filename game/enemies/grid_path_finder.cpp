@@ -129,12 +129,18 @@ std::uint64_t GridPathFinder::PopHeap() {
     for (;;) {
         const std::size_t first = 4 * i + 1;
         if (first >= n) break;
+        // The smallest child without branches: the comparisons of a heap mispredict often.
         std::size_t best = first;
+        std::uint64_t bestKey = heap_[first];
         const std::size_t end = std::min(first + 4, n);
-        for (std::size_t c = first + 1; c < end; ++c)
-            if (heap_[c] < heap_[best]) best = c;
-        if (heap_[best] >= last) break;
-        heap_[i] = heap_[best];
+        for (std::size_t c = first + 1; c < end; ++c) {
+            const std::uint64_t k = heap_[c];
+            const bool lower = k < bestKey;
+            bestKey = lower ? k : bestKey;
+            best = lower ? c : best;
+        }
+        if (bestKey >= last) break;
+        heap_[i] = bestKey;
         i = best;
     }
     heap_[i] = last;

@@ -12,6 +12,7 @@
 #include "game/enemies/bee/bee.hpp"
 #include "game/enemies/mosquito/mosquito.hpp"
 #include "game/enemies/npc_damage_part.hpp"
+#include "game/foundation/save_load_menu.hpp"
 #include "tests/game/enemies/enemy_fixture.hpp"
 
 namespace {
@@ -224,21 +225,26 @@ TEST(Mosquito, FliesAGridPatrolAndGoesOnAfterBeingSwitchedOffMidMove) {
     EXPECT_TRUE(patrol->_reverceFollow);
 }
 
-// A restore brings back the flags of a move and an attack whose sequence and animation are
-// gone: the mosquito drops them and flies on. A mosquito that was dying is removed.
-TEST(Mosquito, ARestoreClearsStaleMoveFlagsAndRemovesADeadOne) {
-    MosquitoWorld w;
-    w.PutHero({55, 2, 0});
-    Mosquito* m = w.Make({16, 6, 0});
+// A checkpoint snapshot taken in the middle of a move brings back IsInTimedMovement long after that
+// move's sequence is gone: the restore's message clears it and the mosquito patrols on. A mosquito
+// that was dying at the snapshot is removed by the same message.
+TEST(Mosquito, ARestoreMidMoveLeavesItPatrollingAndRemovesADeadOne) {
+    MosquitoWorld w(WallRoom());
+    w.PutHero({5, 2, 0});
+    Mosquito* m = w.Spawn<Mosquito>("Mosquito", {19, 4, 0});
     w.Wake(m);
-    m->SetTransition(game::Transition::Move);
-    m->IsInTimedMovement = true;  // as the snapshot saved them
-    m->MovementBlocked = true;
-    m->GetGameObject()->SendMessage("CheckpointActivation");
+    ASSERT_TRUE(w.StepUntil([&] { return m->IsInTimedMovement; }, 500));
+    auto* menu = w.h.Create("Snapshots")->AddComponent<game::SaveLoadMenu>();
+    w.h.StepPhysics(2);  // the level's first snapshot, mid-move
+    w.h.StepSeconds(5);
+    menu->LoadGame(false);
+    w.h.Step();
+    m = enemy_test::AllOf<Mosquito>().front();
     EXPECT_FALSE(m->IsInTimedMovement);
     EXPECT_FALSE(m->MovementBlocked);
     const Vector3 before = w.At(m);
-    w.h.StepPhysics(20);
+    ASSERT_TRUE(w.StepUntil([&] { return m->IsInTimedMovement; }, 50)) << "the next move began";
+    w.h.StepPhysics(30);
     EXPECT_NE(w.At(m), before);
 
     Mosquito* dead = w.Make({30, 6, 0});
