@@ -191,7 +191,7 @@ TEST(Mosquito, PatrolsBetweenItsPointsAndIdlesAfterItsCycles) {
 // again, it patrols on instead of hanging in the air.
 TEST(Mosquito, FliesAGridPatrolAndGoesOnAfterBeingSwitchedOffMidMove) {
     MosquitoWorld w(WallRoom());
-    w.PutHero({5, 2, 0});
+    w.PutHero({37, 2, 0});  // out of sight
     auto* source = w.Spawn<Mosquito>("Mosquito", {19, 4, 0});
     ASSERT_NE(source, nullptr);
     ASSERT_GT(source->path.Count(), 2) << "P1, the cells round the wall, P2";
@@ -230,22 +230,31 @@ TEST(Mosquito, FliesAGridPatrolAndGoesOnAfterBeingSwitchedOffMidMove) {
 // that was dying at the snapshot is removed by the same message.
 TEST(Mosquito, ARestoreMidMoveLeavesItPatrollingAndRemovesADeadOne) {
     MosquitoWorld w(WallRoom());
-    w.PutHero({5, 2, 0});
+    w.PutHero({37, 2, 0});  // out of sight
     Mosquito* m = w.Spawn<Mosquito>("Mosquito", {19, 4, 0});
     w.Wake(m);
     ASSERT_TRUE(w.StepUntil([&] { return m->IsInTimedMovement; }, 500));
+    w.hero->StartPosition = w.hero->GetTransform()->Position();  // where the restore puts him
     auto* menu = w.h.Create("Snapshots")->AddComponent<game::SaveLoadMenu>();
     w.h.StepPhysics(2);  // the level's first snapshot, mid-move
-    w.h.StepSeconds(5);
+    ASSERT_TRUE(m->IsInTimedMovement);
+    // The hero shows himself on the wall: the mosquito chases in direct flight, no move runs.
+    w.PutHero({21, 8, 0});
+    ASSERT_TRUE(w.StepUntil([&] { return State(*m) == StateID::ChasingPlayer; }, 100));
+    w.h.StepSeconds(2);
+    ASSERT_FALSE(m->IsInTimedMovement);
+    w.h.StepSeconds(3);
     menu->LoadGame(false);
     w.h.Step();
     m = enemy_test::AllOf<Mosquito>().front();
-    EXPECT_FALSE(m->IsInTimedMovement);
     EXPECT_FALSE(m->MovementBlocked);
+    // Its moves end and begin again (a stale flag would hold it still for good).
     const Vector3 before = w.At(m);
-    ASSERT_TRUE(w.StepUntil([&] { return m->IsInTimedMovement; }, 50)) << "the next move began";
+    ASSERT_TRUE(w.StepUntil([&] { return !m->IsInTimedMovement; }, 40));
+    ASSERT_TRUE(w.StepUntil([&] { return m->IsInTimedMovement; }, 40));
     w.h.StepPhysics(30);
     EXPECT_NE(w.At(m), before);
+    EXPECT_EQ(State(*m), StateID::FollowingPath);
 
     Mosquito* dead = w.Make({30, 6, 0});
     engine::Handle<game::NPC> handle = static_cast<game::NPC*>(dead);
