@@ -38,6 +38,7 @@ void EnemyKit::KitAwake() {
 
 void EnemyKit::KitEnable() {
     Transform = host_.GetTransform();
+    KitSwitchedOn();
 }
 
 void EnemyKit::KitStart() {
@@ -107,6 +108,7 @@ bool EnemyKit::Accepts(Transition t) const {
 }
 
 void EnemyKit::RequestDamage(int damage, float delay) {
+    if (options_.requestNeedsLife && _hitPoints <= 0) return;
     if (options_.damageCooldown > 0) {
         const float now = engine::Time::GameTime();
         if (now - _lastDmgTime < options_.damageCooldown) return;
@@ -120,6 +122,7 @@ engine::Sequence EnemyKit::ApplyDmg(float delay) {
     co_await engine::WaitSeconds(delay);
     if (options_.hitNeedsActive && !IsActive) co_return;
     if (_hitPoints <= 0 || !Accepts(Transition::TakingDmg)) co_return;
+    if (options_.stampLandedHit) lastSwordHitTime = engine::Time::GameTime();
     DelayedHit();
     host_.StartSequence("Whitey", Whitey(HitFlashTime));
 }

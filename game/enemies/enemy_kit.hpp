@@ -58,6 +58,10 @@ struct EnemyKitOptions {
     bool restoreRemovesDead = false;
     // Start hands the enemy's Damage to its damage parts (else each keeps its own).
     bool damageToParts = true;
+    // A damage request is also dropped while the hit points are 0 or less.
+    bool requestNeedsLife = false;
+    // A hit that lands (after its delay) stamps LastDamageTime with the game time.
+    bool stampLandedHit = false;
 };
 
 // The kit of the regular enemies: what every one of them does the same way, once.
@@ -165,7 +169,7 @@ class EnemyKit {
     virtual void BuildPath() {}
 
     void OcculsionActivation();
-    void CheckpointActivation();
+    virtual void CheckpointActivation();
 
     // SetTransition: the machine's transition; nothing before the machine exists.
     void PerformTransition(Transition t);
@@ -228,6 +232,8 @@ class EnemyKit {
     virtual void KitAwake();
     void KitEnable();
     virtual void KitStart();
+    // The enemy's object was switched on again (also at its first enable).
+    virtual void KitSwitchedOn() {}
     virtual void PhysicsStep();
     virtual void KitTriggerEnter(engine::Collider2D*) {}
 
@@ -275,37 +281,7 @@ class EnemyKit {
 // from the kit's fields, and the engine callbacks handed to the kit. MoveFromPlayerRunHit is the
 // enemy's own (the knock-back differs).
 #define ENEMY_KIT_MEMBERS()                                       \
-  public:                                                         \
-    ::game::NPCtype Type() const override {                       \
-        return _type;                                             \
-    }                                                             \
-    void SetType(::game::NPCtype value) override {                \
-        _type = value;                                            \
-    }                                                             \
-    int HitPoints() const override {                              \
-        return _hitPoints;                                        \
-    }                                                             \
-    void SetHitPoints(int value) override {                       \
-        _hitPoints = value;                                       \
-    }                                                             \
-    int Damage() const override {                                 \
-        return _damage;                                           \
-    }                                                             \
-    void SetDamage(int value) override {                          \
-        _damage = value;                                          \
-    }                                                             \
-    ::engine::GameObject* Object() const override {               \
-        return GetGameObject();                                   \
-    }                                                             \
-    float LastDamageTime() const override {                       \
-        return lastSwordHitTime;                                  \
-    }                                                             \
-    void SetLastDamageTime(float value) override {                \
-        lastSwordHitTime = value;                                 \
-    }                                                             \
-    bool CanBounce() const override {                             \
-        return _canBounce;                                        \
-    }                                                             \
+    NPC_FIELD_ACCESSORS()                                         \
     void SetTransition(::game::Transition t) override {           \
         PerformTransition(t);                                     \
     }                                                             \

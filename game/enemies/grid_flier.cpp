@@ -10,6 +10,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/physics_2d.hpp"
+#include "game/player/fsm_character_control.hpp"
 
 namespace game {
 
@@ -17,6 +18,11 @@ using engine::CellCoord;
 using engine::Mathf;
 using engine::Vector2;
 using engine::Vector3;
+
+GridPathFinder& GridFlier::Finder() {
+    static GridPathFinder finder;
+    return finder;
+}
 
 engine::Transform* GridFlier::Body() const {
     return host_.GetTransform();
@@ -45,7 +51,7 @@ Vector2 GridFlier::WorldToGrid(Vector3 world) const {
 GridPathFinder::Outcome GridFlier::AStar(Vector2 start, Vector2 goal, CellCoord minOffset) {
     const engine::Tilemap* map = Map.Get();
     if (map == nullptr) return GridPathFinder::Outcome::OutsideGrid;
-    GridPathFinder::Result result = finder_.Search(*map, start, goal, minOffset);
+    GridPathFinder::Result result = Finder().Search(*map, start, goal, minOffset);
     switch (result.outcome) {
         case GridPathFinder::Outcome::Found:
             CurrentFollow = TransformFoundPathToWorldSpace(result.cells, minOffset);
@@ -88,14 +94,7 @@ FlightPath GridFlier::TransformFoundPathToWorldSpace(const std::vector<CellCoord
 
 void GridFlier::MoveTo(FlightPath movementList, Vector3 moveTo, float t) {
     IsInTimedMovement = true;
-    engine::Transform* body = Body();
-    const Vector3 position = body->Position();
-    Vector3 scale = body->LocalScale();
-    // A positive horizontal scale faces left.
-    if ((moveTo.x < position.x && scale.x < 0) || (moveTo.x > position.x && scale.x > 0)) {
-        scale.x = -scale.x;
-        body->SetLocalScale(scale);
-    }
+    FaceTowards(moveTo);
     host_.StartSequence("MovementToPoint", MovementToPoint(std::move(movementList), moveTo, t));
 }
 
@@ -120,6 +119,33 @@ engine::Sequence GridFlier::MovementToPoint(FlightPath movementList, Vector3 mov
     body->SetPosition(moveTo);
     // Overlapping moves on one list may have used it up already.
     if (movementList && !movementList->empty()) movementList->pop_back();
+    IsInTimedMovement = false;
+}
+
+bool GridFlier::FaceTowards(Vector3 target) {
+    engine::Transform* body = Body();
+    const Vector3 position = body->Position();
+    Vector3 scale = body->LocalScale();
+    if ((target.x < position.x && scale.x < 0) || (target.x > position.x && scale.x > 0)) {
+        scale.x = -scale.x;
+        body->SetLocalScale(scale);
+        return true;
+    }
+    return false;
+}
+
+void GridFlier::JoinChasers() {
+    if (FSMCharacterControl* hero = FSMCharacterControl::Instance.Get())
+        hero->ChasingPlayerNpcs.Add(engine::Handle<NPC>(dynamic_cast<NPC*>(&host_)));
+}
+
+void GridFlier::LeaveChasers() {
+    if (FSMCharacterControl* hero = FSMCharacterControl::Instance.Get())
+        hero->ChasingPlayerNpcs.Remove(engine::Handle<NPC>(dynamic_cast<NPC*>(&host_)));
+}
+
+void GridFlier::StopMove() {
+    host_.StopSequence("MovementToPoint");
     IsInTimedMovement = false;
 }
 

@@ -107,6 +107,12 @@ class GridFlier {
     // (if given) is removed and IsInTimedMovement is cleared.
     void MoveTo(FlightPath movementList, engine::Vector3 moveTo, float t);
 
+    // Turns to face `target` (a positive horizontal scale faces left); true when it turned.
+    bool FaceTowards(engine::Vector3 target);
+    // The hero's ChasingPlayerNpcs: the chase states join it on entering and leave it on leaving.
+    void JoinChasers();
+    void LeaveChasers();
+
     // One physics step of direct flight along a 2D direction.
     void Fly(engine::Vector2 normalizedDirection);
 
@@ -123,6 +129,12 @@ class GridFlier {
                               std::span<const engine::Handle<NPC>> chasers, float heroDistance,
                               engine::Vector2& cachedPlayerPosition);
 
+    // For the flier's OnEnable: switching its object off stopped any running move, so nothing
+    // would clear IsInTimedMovement and the flier would hang in the air for good.
+    void FlierSwitchedOn() { IsInTimedMovement = false; }
+    // Stops a running move where it is and clears IsInTimedMovement.
+    void StopMove();
+
   protected:
     GridFlier(engine::ScriptComponent& host, FlightOptions options)
         : host_(host), options_(options) {}
@@ -134,9 +146,11 @@ class GridFlier {
     engine::Sequence MovementToPoint(FlightPath movementList, engine::Vector3 moveTo, float t);
     engine::Transform* Body() const;
 
+    // One finder serves every flier (main thread only): its work arrays stay warm.
+    static GridPathFinder& Finder();
+
     engine::ScriptComponent& host_;
     FlightOptions options_;
-    GridPathFinder finder_;
 };
 
 }  // namespace game

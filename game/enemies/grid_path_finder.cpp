@@ -1,6 +1,7 @@
 #include "game/enemies/grid_path_finder.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -62,14 +63,111 @@ GridPathFinder::Neighbours GridPathFinder::GetNeighbours(CellCoord c, int width,
     return n;
 }
 
-GridPathFinder::Node& GridPathFinder::At(CellCoord c) {
-    Node& node = nodes_[static_cast<std::size_t>(c.y) * static_cast<std::size_t>(width_) +
-                        static_cast<std::size_t>(c.x)];
+std::uint32_t GridPathFinder::Index(CellCoord c) const {
+    return static_cast<std::uint32_t>(c.y) * static_cast<std::uint32_t>(width_) +
+           static_cast<std::uint32_t>(c.x);
+}
+
+GridPathFinder::Node& GridPathFinder::AtIndex(std::uint32_t index) {
+    Node& node = nodes_[index];
     if (node.search != search_) {
         node = Node{};
         node.search = search_;
     }
     return node;
+}
+
+GridPathFinder::Node& GridPathFinder::At(CellCoord c) {
+    return AtIndex(Index(c));
+}
+
+void GridPathFinder::ReadSolidCells(const engine::Tilemap& map, CellCoord minOffset) {
+    const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (solidMap_ == map.InstanceId() && solidVersion_ == map.Version() &&
+        solidOffset_ == minOffset && solid_.size() == cells)
+        return;
+    solidMap_ = map.InstanceId();
+    solidVersion_ = map.Version();
+    solidOffset_ = minOffset;
+    solid_.resize(cells);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x)
+            solid_[Index({x, y})] = DistanceBetween(map, {x, y}, minOffset) == 1.0f ? 0 : 1;
+    }
+}
+
+std::uint64_t GridPathFinder::Key(float f, std::uint32_t order) {
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f)) << 32) | order;
+}
+
+void GridPathFinder::Push(const Node& node, bool lowered) {
+    // Joined at kUnreached: the orders arrive rising, so a plain queue keeps them sorted.
+    if (!lowered && node.f == kUnreached) {
+        unreached_.push_back(node.order);
+        return;
+    }
+    // A four-way heap: shallower than a binary one, its children side by side.
+    std::size_t i = heap_.size();
+    const std::uint64_t key = Key(node.f, node.order);
+    heap_.push_back(key);
+    while (i > 0) {
+        const std::size_t parent = (i - 1) / 4;
+        if (heap_[parent] <= key) break;
+        heap_[i] = heap_[parent];
+        i = parent;
+    }
+    heap_[i] = key;
+}
+
+std::uint64_t GridPathFinder::PopHeap() {
+    const std::uint64_t top = heap_.front();
+    const std::uint64_t last = heap_.back();
+    heap_.pop_back();
+    const std::size_t n = heap_.size();
+    if (n == 0) return top;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t first = 4 * i + 1;
+        if (first >= n) break;
+        // The smallest child without branches: the comparisons of a heap mispredict often.
+        std::size_t best = first;
+        std::uint64_t bestKey = heap_[first];
+        const std::size_t end = std::min(first + 4, n);
+        for (std::size_t c = first + 1; c < end; ++c) {
+            const std::uint64_t k = heap_[c];
+            const bool lower = k < bestKey;
+            bestKey = lower ? k : bestKey;
+            best = lower ? c : best;
+        }
+        if (bestKey >= last) break;
+        heap_[i] = bestKey;
+        i = best;
+    }
+    heap_[i] = last;
+    return top;
+}
+
+std::uint32_t GridPathFinder::PopBest() {
+    for (;;) {
+        // The next waiting unreached cell that is still open at kUnreached.
+        while (unreachedNext_ < unreached_.size()) {
+            const Node& n = AtIndex(cellOfOrder_[unreached_[unreachedNext_]]);
+            if (n.open && n.f == kUnreached) break;
+            ++unreachedNext_;
+        }
+        const bool haveUnreached = unreachedNext_ < unreached_.size();
+        const std::uint64_t unreachedKey =
+            haveUnreached ? Key(kUnreached, unreached_[unreachedNext_]) : 0;
+        if (heap_.empty() || (haveUnreached && unreachedKey < heap_.front())) {
+            // The open count says a cell is open, so with an empty heap the queue holds it.
+            ++unreachedNext_;
+            return cellOfOrder_[static_cast<std::uint32_t>(unreachedKey)];
+        }
+        const std::uint64_t top = PopHeap();
+        const std::uint32_t index = cellOfOrder_[static_cast<std::uint32_t>(top)];
+        const Node& node = AtIndex(index);
+        if (node.open && Key(node.f, node.order) == top) return index;
+    }
 }
 
 GridPathFinder::Result GridPathFinder::Search(const engine::Tilemap& map, Vector2 startIn,
@@ -107,54 +205,77 @@ GridPathFinder::Result GridPathFinder::Search(const engine::Tilemap& map, Vector
         search_ = 1;
     }
 
-    openList_.clear();
-    openList_.push_back(start);
-    Node& startNode = At(start);
+    ReadSolidCells(map, minOffset);
+    heap_.clear();
+    unreached_.clear();
+    unreachedNext_ = 0;
+    cellOfOrder_.clear();
+    int open = 1;
+    const std::uint32_t startIndex = Index(start);
+    Node& startNode = AtIndex(startIndex);
     startNode.g = 0;
     startNode.f = HeuristicCostEstimate(start, goal);
     startNode.open = true;
+    startNode.order = 0;
+    cellOfOrder_.push_back(startIndex);
+    Push(startNode, true);
 
-    for (int c = 0; !openList_.empty(); ++c) {
+    for (int c = 0; open > 0; ++c) {
         if (c > kMaxIterations) {
             result.outcome = Outcome::GaveUp;
             return result;
         }
-        // The first open cell with the lowest score, in insertion order.
-        std::size_t best = 0;
-        float bestF = At(openList_[0]).f;
-        for (std::size_t i = 1; i < openList_.size(); ++i) {
-            float f = At(openList_[i]).f;
-            if (f < bestF) {
-                bestF = f;
-                best = i;
-            }
-        }
-        const CellCoord current = openList_[best];
+        const std::uint32_t currentIndex = PopBest();
+        const CellCoord current{static_cast<int>(currentIndex % static_cast<std::uint32_t>(width)),
+                                static_cast<int>(currentIndex / static_cast<std::uint32_t>(width))};
         if (current == goal) {
             result.outcome = Outcome::Found;
             result.cells = ReconstructPath(current, start);
             return result;
         }
-        openList_.erase(openList_.begin() + static_cast<std::ptrdiff_t>(best));
-        Node& currentNode = At(current);
+        Node& currentNode = AtIndex(currentIndex);
         currentNode.open = false;
         currentNode.closed = true;
-        for (CellCoord n : GetNeighbours(current, width, height)) {
-            Node& node = At(n);
-            if (node.closed) continue;
+        --open;
+        const float currentG = currentNode.g;
+        // The neighbours in the order GetNeighbours gives them.
+        const bool down = current.y - 1 > 0;
+        const bool up = current.y + 1 < height;
+        const bool left = current.x - 1 > 0;
+        const bool right = current.x + 1 < width;
+        const auto relax = [&](int dx, int dy) {
+            const CellCoord n{current.x + dx, current.y + dy};
+            const std::uint32_t index = currentIndex + static_cast<std::uint32_t>(dy * width + dx);
+            Node& node = AtIndex(index);
+            if (node.closed) return;
+            bool joined = false;
             if (!node.open) {
-                openList_.push_back(n);
                 node.open = true;
+                node.order = static_cast<std::uint32_t>(cellOfOrder_.size());
+                cellOfOrder_.push_back(index);
+                ++open;
+                joined = true;
             }
             // Only the neighbour decides the cost, so a diagonal step costs as much as a
             // straight one, and a solid cell never lowers anything reached through it.
-            float tentative = currentNode.g + DistanceBetween(map, n, minOffset);
+            const float tentative = currentG + (solid_[index] != 0 ? kUnreached : 1.0f);
             if (tentative < node.g) {
                 node.cameFrom = current;
                 node.g = tentative;
                 node.f = tentative + HeuristicCostEstimate(n, goal);
+                Push(node, true);
+            } else if (joined) {
+                Push(node, false);
             }
-        }
+        };
+        if (down) relax(0, -1);
+        if (down && right) relax(1, -1);
+        if (down && left) relax(-1, -1);
+        if (up) relax(0, 1);
+        if (up && right) relax(1, 1);
+        if (up && left) relax(-1, 1);
+        if (left) relax(-1, 0);
+        if (right) relax(1, 0);
         iterations_ = c + 1;
     }
     result.outcome = Outcome::NoPath;

@@ -22,7 +22,10 @@ namespace game {
 // the shortest way, and it gives up after kMaxIterations + 1 expansions.
 //
 // One finder keeps its work arrays between searches (sized to the map, reset lazily), so a search
-// costs what it expands, not the map's size. Main thread only.
+// costs what it expands, not the map's size. The open cells sit in a binary heap ordered by
+// (score, order of joining the open list): the cell it yields is the first one in open-list order
+// among those with the lowest score, which is the one a scan of the list in insertion order would
+// take. Main thread only.
 class GridPathFinder {
   public:
     // Score of a cell not reached yet, and the cost of stepping into a solid cell.
@@ -81,11 +84,23 @@ class GridPathFinder {
         float g = kUnreached;
         float f = kUnreached;
         engine::CellCoord cameFrom{kNoCell, kNoCell};
+        std::uint32_t order = 0;  // when it joined the open list
         bool open = false;
         bool closed = false;
     };
-
     Node& At(engine::CellCoord c);
+    Node& AtIndex(std::uint32_t index);
+    std::uint32_t Index(engine::CellCoord c) const;
+    // An open cell's place in the heap: its score's bits above its open-list order, so the
+    // lowest key is the lowest score, then the earliest to join. Scores are never negative, so
+    // their bits order as the numbers do.
+    static std::uint64_t Key(float f, std::uint32_t order);
+    void Push(const Node& node, bool lowered);
+    std::uint64_t PopHeap();
+    // The open cell with the lowest score, first in open-list order among equals.
+    std::uint32_t PopBest();
+    // Which grid cells hold a tile, read again only when the map, its tiles or the offset change.
+    void ReadSolidCells(const engine::Tilemap& map, engine::CellCoord minOffset);
     std::vector<engine::CellCoord> ReconstructPath(engine::CellCoord goal, engine::CellCoord start);
 
     int width_ = 0;
@@ -93,7 +108,17 @@ class GridPathFinder {
     std::uint32_t search_ = 0;
     int iterations_ = 0;
     std::vector<Node> nodes_;
-    std::vector<engine::CellCoord> openList_;  // insertion order
+    // Open cells still at kUnreached (solid cells and cells reached only through them) wait in
+    // order of joining; the others in a heap. An entry whose key is no longer its cell's, or
+    // whose cell is closed, is stale and skipped.
+    std::vector<std::uint64_t> heap_;
+    std::vector<std::uint32_t> unreached_;  // open-list orders
+    std::size_t unreachedNext_ = 0;
+    std::vector<std::uint32_t> cellOfOrder_;
+    std::vector<std::uint8_t> solid_;
+    std::uint64_t solidMap_ = 0;  // instance id of the map read, 0: none
+    std::uint64_t solidVersion_ = 0;
+    engine::CellCoord solidOffset_{};
 };
 
 }  // namespace game

@@ -58,3 +58,38 @@ class NPC : public engine::ScriptComponent {
 };
 
 }  // namespace game
+
+// Inside the body of an NPC class that keeps the members in fields of these names (`_type`,
+// `_hitPoints`, `_damage`, `lastSwordHitTime`, `_canBounce`): the accessors of the NPC members.
+#define NPC_FIELD_ACCESSORS()                       \
+  public:                                           \
+    ::game::NPCtype Type() const override {         \
+        return _type;                               \
+    }                                               \
+    void SetType(::game::NPCtype value) override {  \
+        _type = value;                              \
+    }                                               \
+    int HitPoints() const override {                \
+        return _hitPoints;                          \
+    }                                               \
+    void SetHitPoints(int value) override {         \
+        _hitPoints = value;                         \
+    }                                               \
+    int Damage() const override {                   \
+        return _damage;                             \
+    }                                               \
+    void SetDamage(int value) override {            \
+        _damage = value;                            \
+    }                                               \
+    ::engine::GameObject* Object() const override { \
+        return GetGameObject();                     \
+    }                                               \
+    float LastDamageTime() const override {         \
+        return lastSwordHitTime;                    \
+    }                                               \
+    void SetLastDamageTime(float value) override {  \
+        lastSwordHitTime = value;                   \
+    }                                               \
+    bool CanBounce() const override {               \
+        return _canBounce;                          \
+    }

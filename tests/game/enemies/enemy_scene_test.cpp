@@ -32,12 +32,12 @@ TEST(EnemyTestLevel, HoldsEachEnemyAndWakesThemWhenSeen) {
     EXPECT_EQ(h.Log().Lines(),
               std::vector<std::string>{"FSMCharacterControl.UpdateHitpointIndicatiors: there is no "
                                        "HUD in the scene; it does nothing"});
-    ASSERT_EQ(All<game::Village_Small_NPC>().size(), 3u);
-    EXPECT_EQ(All<game::Village_Large_NPC>().size(), 1u);
-    ASSERT_EQ(All<game::StaticPlant>().size(), 1u);
+    ASSERT_EQ(enemy_test::All<game::Village_Small_NPC>().size(), 3u);
+    EXPECT_EQ(enemy_test::All<game::Village_Large_NPC>().size(), 1u);
+    ASSERT_EQ(enemy_test::All<game::StaticPlant>().size(), 1u);
 
-    game::Village_Small_NPC* first = All<game::Village_Small_NPC>().front();
-    game::StaticPlant* plant = All<game::StaticPlant>().front();
+    game::Village_Small_NPC* first = enemy_test::All<game::Village_Small_NPC>().front();
+    game::StaticPlant* plant = enemy_test::All<game::StaticPlant>().front();
     EXPECT_FALSE(plant->GetGameObject()->ActiveSelf()) << "beyond 20 units it is switched off";
     EXPECT_TRUE(first->IsActive) << "in view from the start";
     EXPECT_FALSE(plant->IsActive) << "far out of view";

@@ -27,13 +27,13 @@ std::vector<game::BulletHitHolder*> Effects() {
 
 }  // namespace
 
-void ExpectHitKinds(const char* enemy, bool bulletHurts) {
+void ExpectHitKinds(const char* enemy, bool bulletHurts, float feet) {
     using game::BulletHitHolder;
     {  // the sword, within reach in front of the hero
         EnemyWorld w;
         w.PutHero({10, 2, 0});
         w.h.Step(2);
-        game::NPC* npc = w.SpawnNpc(enemy, {11.3f, 2, 0}, false);
+        game::NPC* npc = w.SpawnNpc(enemy, {11.3f, feet, 0}, false);
         w.Wake(npc);
         const int hp = npc->HitPoints();
         w.input->HoldButton("Sword");
@@ -44,7 +44,7 @@ void ExpectHitKinds(const char* enemy, bool bulletHurts) {
     }
     {  // the foot, switched on over the enemy for a moment
         EnemyWorld w;
-        game::NPC* npc = w.SpawnNpc(enemy, {30, 2, 0}, false);
+        game::NPC* npc = w.SpawnNpc(enemy, {30, feet, 0}, false);
         w.Wake(npc);
         const int hp = npc->HitPoints();
         engine::GameObject* foot = w.h.Create("Foot");
@@ -64,7 +64,7 @@ void ExpectHitKinds(const char* enemy, bool bulletHurts) {
         EnemyWorld w;
         w.PutHero({10, 2, 0});
         w.h.Step(2);
-        game::NPC* npc = w.SpawnNpc(enemy, {14, 2, 0}, false);
+        game::NPC* npc = w.SpawnNpc(enemy, {14, feet, 0}, false);
         w.Wake(npc);
         const int hp = npc->HitPoints();
         w.input->HoldButton("Shoot");

@@ -11,11 +11,13 @@ TEST(HitKinds, SwordFootAndBulletByEnemyKind) {
     struct Kind {
         const char* enemy;
         bool bulletHurts;
+        float feet = 2;  // where the enemy stands: fliers and the shooter meet the gun higher
     };
-    for (const Kind& k : {Kind{"Village_Small_NPC", true}, Kind{"Village_Large_NPC", false},
-                          Kind{"StaticPlant", true}}) {
+    for (const Kind& k :
+         {Kind{"Village_Small_NPC", true}, Kind{"Village_Large_NPC", false},
+          Kind{"StaticPlant", true}, Kind{"Mosquito", true, 3.3f}, Kind{"BugShooter", true, 2.6f}}) {
         SCOPED_TRACE(k.enemy);
-        enemy_test::ExpectHitKinds(k.enemy, k.bulletHurts);
+        enemy_test::ExpectHitKinds(k.enemy, k.bulletHurts, k.feet);
     }
 }
 
