@@ -64,9 +64,14 @@ void BossKit::ShowBar(NPC& boss, const std::string& who) {
     hud->SetBossHpView(&boss);
 }
 
-void BossKit::SaveFightStart(const std::string& who) {
+namespace {
+
+// The respawn point at `at`, or where the hero stands; then the two fight snapshots.
+void SaveFightStartAt(const std::string& who, const engine::Vector2* at) {
     if (FSMCharacterControl* hero = FSMCharacterControl::Instance.Get()) {
-        hero->StartPosition = hero->GetTransform()->Position();
+        engine::Vector3 start = hero->GetTransform()->Position();
+        if (at != nullptr) start = engine::Vector3(at->x, at->y, start.z);
+        hero->StartPosition = start;
     } else {
         engine::Log::Error(who + ": there is no hero; the respawn point stays where it was");
     }
@@ -76,6 +81,16 @@ void BossKit::SaveFightStart(const std::string& who) {
     } else {
         engine::Log::Error(who + ": there is no snapshot manager; the fight takes no snapshot");
     }
+}
+
+}  // namespace
+
+void BossKit::SaveFightStart(const std::string& who) {
+    SaveFightStartAt(who, nullptr);
+}
+
+void BossKit::SaveFightStart(const std::string& who, engine::Vector2 respawnPoint) {
+    SaveFightStartAt(who, &respawnPoint);
 }
 
 engine::TrackEntry* BossKit::Play(engine::SkeletonAnimation* skeleton, int track,
