@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the scorpion boss's placeholder skeleton (assets/skeletons/scorpion_boss.json), the boss
+"""Writes the scorpion boss's placeholder skeleton (assets/skeletons/scorpion_boss.json), its
+material (assets/resources/Materials/ScorpionBoss.json), the boss
 as a template (assets/resources/Enemies/ScorpionBoss.json: the boss with its hit boxes, beams, the
 beams' charge look and spark, and its falling rock), the arena's camera controller
 (assets/animations/world/scorpion_arena_camera.json), the arena map
@@ -29,7 +30,9 @@ MAP_X, MAP_Y = -40, -4.25
 WIDTH, HEIGHT = 46, 17
 FLOOR_ROWS = 2
 FLOOR_TOP = MAP_Y + FLOOR_ROWS
-STONE = (28, 1)  # column and height in tiles of the stone that stops the low beam
+STONE = (28, 1)
+# The boss's material, shared by its renderer and its vulnerable blink.
+MATERIAL = "ScorpionBoss"  # column and height in tiles of the stone that stops the low beam
 
 # Tile ids of the desert tileset (docs/level-look.md), as map gids (id + 1).
 FILL, TOP, STONES, TOP_LIGHT = 1, 2, 8, 32
@@ -140,7 +143,7 @@ def boss_objects():
         "DelayBetweenActions": 1, "VulnarableTime": 4, "FallingRockInitialHeight": 14,
         "AnimationSystem": ref("boss_skeleton"), "Transform": ref("boss"),
         "RockTemplate": ref("boss_rock"), "LasersHolderObject": ref("boss_lasers"),
-        "LaserPrepareHolder": ref("boss_laser_prepare"),
+        "LaserPrepareHolder": ref("boss_laser_prepare"), "BossMaterials": [MATERIAL],
     }
 
     def part(id_, name, size, offset):
@@ -159,7 +162,7 @@ def boss_objects():
             position=[0, 0, 0], tag="NPC", active=False),
         obj("boss_skeleton", "Skeleton",
             [comp("Engine.SkeletonAnimation", {"skeletonDataAsset": "scorpion_boss"}),
-             comp("Engine.SkeletonRenderer")], "boss"),
+             comp("Engine.SkeletonRenderer", {"materials": [MATERIAL]})], "boss"),
         part("boss_body_hit", "Body hit box", [5.5, 2.4], [0, 1.3]),
         # The claws' reach: it hurts only while the claw strike plays.
         part("boss_claws_hit", "Claws hit box", [3, 1.8], [-4.5, 0.9]),
@@ -319,6 +322,8 @@ def arena_scene():
 def main():
     village.write(ASSETS / "skeletons" / "scorpion_boss.json", boss_skeleton())
     village.write(ASSETS / "resources" / "Enemies" / "ScorpionBoss.json", boss_template())
+    village.write(ASSETS / "resources" / "Materials" / (MATERIAL + ".json"),
+                  {"shader": "Sprites/Default", "properties": {"_Color": [1, 1, 1, 1]}})
     village.write(ASSETS / "animations" / "world" / "scorpion_arena_camera.json",
                   camera_controller())
     village.write(ASSETS / "resources" / "Maps" / "ScorpionBossArena.tmj", arena_map())

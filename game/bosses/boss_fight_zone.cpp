@@ -6,8 +6,6 @@
 #include "engine/physics/box_collider_2d.hpp"
 #include "game/bosses/boss_kit.hpp"
 #include "game/bosses/village_boss_npc.hpp"
-#include "game/foundation/audio_manager.hpp"
-#include "game/foundation/music_object.hpp"
 #include "game/world/door_opened_by_action.hpp"
 
 namespace game {
@@ -57,13 +55,7 @@ void BossFightZone::OnTriggerEnter2D(engine::Collider2D* other) {
     } else {
         engine::Log::Error(who + ": it has no door to shut behind the hero");
     }
-    AudioManager* audio = AudioManager::Instance.Get();
-    MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;
-    if (music != nullptr) {
-        music->SetBossFightMusic();
-    } else {
-        engine::Log::Error(who + ": there is no music object; the music stays as it is");
-    }
+    BossKit::BossFightMusic(who);
     if (DoorOpenedByAction* door = DoorToOpen.Get()) door->Switch(false);
     if (boss != nullptr) {
         BossKit::ShowBar(*boss, who);

@@ -9,6 +9,8 @@
 #include "engine/skeleton/slot.hpp"
 #include "engine/skeleton/track_entry.hpp"
 #include "engine/ui/image.hpp"
+#include "game/foundation/audio_manager.hpp"
+#include "game/foundation/music_object.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/ui/hud/ui_controller.hpp"
@@ -91,6 +93,16 @@ void BossKit::SaveFightStart(const std::string& who) {
 
 void BossKit::SaveFightStart(const std::string& who, engine::Vector2 respawnPoint) {
     SaveFightStartAt(who, &respawnPoint);
+}
+
+void BossKit::BossFightMusic(const std::string& who) {
+    AudioManager* audio = AudioManager::Instance.Get();
+    MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;
+    if (music != nullptr) {
+        music->SetBossFightMusic();
+    } else {
+        engine::Log::Error(who + ": there is no music object; the music stays as it is");
+    }
 }
 
 engine::TrackEntry* BossKit::Play(engine::SkeletonAnimation* skeleton, int track,

@@ -80,6 +80,10 @@ class BossKit {
     // The same with the respawn point at a fixed point of the arena (x, y; the hero's z stays).
     static void SaveFightStart(const std::string& who, engine::Vector2 respawnPoint);
 
+    // Fades to the boss-fight music of the persistent audio manager; logged (`who`) and skipped
+    // without one.
+    static void BossFightMusic(const std::string& who);
+
     // Sets `name` on `track` with attachment threshold 1 and no mix. Null (logged) without a
     // skeleton.
     static engine::TrackEntry* PlayHard(engine::SkeletonAnimation* skeleton, int track,

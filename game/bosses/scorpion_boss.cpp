@@ -145,7 +145,11 @@ engine::Sequence ScorpionBoss::IntroSound() {
 void ScorpionBoss::StartFight() {
     _activated = true;
     BossKit::ShowBar(*this, Where(*this));
-    if (engine::Transform* own = Transform.Get()) own->SetParent(nullptr, true);
+    if (engine::Transform* own = Transform.Get()) {
+        own->SetParent(nullptr, true);
+    } else {
+        engine::Log::Error(Where(*this) + ": it has no Transform; it stays under its parent");
+    }
     SetTransition(Transition::FightState1);
     // The respawn point is fixed before the snapshots, so that the fight's own snapshot brings
     // the hero back into the arena too.
@@ -279,13 +283,16 @@ engine::Sequence ScorpionBoss::LasersOffLater() {
 void ScorpionBoss::ReleaseRock() {
     if (CameraFollowSquare* camera = CameraFollowSquare::Instance.Get()) {
         camera->ShakeCamera(0.5f, 0.5f, false, 0, false);
-    } else {
-        engine::Log::Error(Where(*this) + ": there is no follow camera; the rock shakes nothing");
+    } else if (!_shakeLogged) {
+        engine::Log::Error(Where(*this) + ": there is no follow camera; the rocks shake nothing");
+        _shakeLogged = true;
     }
     const FSMCharacterControl* hero = FSMCharacterControl::Instance.Get();
     engine::GameObject* source = RockTemplate.Get();
     if (hero == nullptr || source == nullptr) {
-        engine::Log::Error(Where(*this) + ": no hero or no RockTemplate; no rock falls");
+        if (!_rockLogged)
+            engine::Log::Error(Where(*this) + ": no hero or no RockTemplate; no rock falls");
+        _rockLogged = true;
         return;
     }
     const engine::Vector3 at(hero->GetTransform()->Position().x, FallingRockInitialHeight, RockZ);

@@ -136,6 +136,8 @@ class ScorpionBoss : public NPC {
     // The hero's sword debounce stamp, apart from the boss's own cooldown.
     float _swordStamp = 0;
     bool _died = false;
+    bool _rockLogged = false;
+    bool _shakeLogged = false;
     SoundAdditionalEvent _soundEvent;
     SoundLoopAdditionalEvent _soundLoopEvent;
 };

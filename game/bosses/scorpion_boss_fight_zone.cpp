@@ -4,9 +4,8 @@
 #include "engine/core/log.hpp"
 #include "engine/physics/box_collider_2d.hpp"
 #include "engine/render/camera.hpp"
+#include "game/bosses/boss_kit.hpp"
 #include "game/bosses/scorpion_boss.hpp"
-#include "game/foundation/audio_manager.hpp"
-#include "game/foundation/music_object.hpp"
 #include "game/world/camera_follow_square.hpp"
 
 namespace game {
@@ -50,13 +49,7 @@ void ScorpionBossFightZone::OnTriggerEnter2D(engine::Collider2D* other) {
     for (const engine::Handle<engine::GameObject>& h : ObjectsToActivate) {
         if (engine::GameObject* o = h.Get()) o->SetActive(true);
     }
-    AudioManager* audio = AudioManager::Instance.Get();
-    MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;
-    if (music != nullptr) {
-        music->SetBossFightMusic();
-    } else {
-        engine::Log::Error(who + ": there is no music object; the music stays as it is");
-    }
+    BossKit::BossFightMusic(who);
     if (animator != nullptr) {
         animator->SetEnabled(true);
         animator->Play(AnimationToPlay);

@@ -5,8 +5,23 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/image.hpp"
+#include "game/ui/hud/win_screen_holder.hpp"
 
 namespace game::boss_test {
+
+int ShownWinStars() {
+    engine::GameObject* stars = nullptr;
+    for (const auto& o : engine::Engine::Current().Objects()) {
+        if (auto* holder = o->IsAlive() ? o->GetComponent<WinScreenHolder>() : nullptr)
+            stars = holder->StarPlatform.Get();
+    }
+    if (stars == nullptr) return -1;
+    int shown = 0;
+    engine::Transform* t = stars->GetTransform();
+    for (int i = 0; i < t->ChildCount(); ++i)
+        shown += t->GetChild(i)->GetGameObject()->ActiveSelf();
+    return shown;
+}
 
 ArenaTest::ArenaTest()
     : h({.assetsDirectory = PLATFORMER_ASSETS_DIR}), input(engine::ScriptedInput::Install()) {

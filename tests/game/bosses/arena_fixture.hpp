@@ -17,6 +17,9 @@
 
 namespace game::boss_test {
 
+// How many stars the win screen shows (-1 without one).
+int ShownWinStars();
+
 // The shipped arena "VillageBossArena", loaded headless at 30 frames a second; the boss's
 // sound requests are recorded in `sounds`.
 class ArenaTest : public ::testing::Test {

@@ -18,6 +18,8 @@
 #include "engine/physics/box_collider_2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/skeleton/animation_state.hpp"
+#include "engine/skeleton/skeleton.hpp"
+#include "engine/skeleton/slot.hpp"
 #include "engine/skeleton/track_entry.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/ui/image.hpp"
@@ -31,8 +33,8 @@
 #include "game/foundation/save_load_menu.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/ui/hud/ui_controller.hpp"
-#include "game/ui/hud/win_screen_holder.hpp"
 #include "game/world/falling_rock.hpp"
+#include "tests/game/bosses/arena_fixture.hpp"
 
 namespace game::boss_test {
 namespace {
@@ -70,12 +72,7 @@ class ScorpionArenaTest : public ::testing::Test {
     }
     FSMCharacterControl* Hero() const { return FSMCharacterControl::Instance.Get(); }
     UIController* Hud() const { return UIController::Instance.Get(); }
-    static engine::GameObject* FindAny(const std::string& name) {
-        for (const auto& o : engine::Engine::Current().Objects()) {
-            if (o->IsAlive() && o->Name() == name) return o.get();
-        }
-        return nullptr;
-    }
+    static engine::GameObject* FindAny(const std::string& name) { return ArenaTest::FindAny(name); }
     float Fill() const {
         const UIController* hud = Hud();
         return hud != nullptr && hud->BossHpIndicatorImage ? hud->BossHpIndicatorImage->FillAmount()
@@ -310,9 +307,20 @@ TEST_F(ScorpionArenaTest, HitsCountOnlyInTheVulnerableWaitAndOutsideTheCooldown)
     EXPECT_EQ(Track(B::HitTrack), "");
     EXPECT_FLOAT_EQ(Fill(), 1);
 
+    std::vector<std::pair<std::string, bool>> loops;
+    Boss()->SoundLoopEvent().AddListener(
+        [&](const std::string& clip, bool on) { loops.emplace_back(clip, on); }, Boss());
     ASSERT_TRUE(StepUntil([&] { return Boss()->Vulnarable; }, 12));
+    const float opened = Now();
     EXPECT_EQ(Boss()->Damage(), 0);
     EXPECT_EQ(Track(B::ActionTrack), B::IdleAnimation);
+    EXPECT_EQ(loops, (std::vector<std::pair<std::string, bool>>{{"Ready", true}}));
+    // The blink: "_Color" (1, g, g, 1), g = |cos(2.6 t)|.
+    const std::shared_ptr<engine::Material> look = Boss()->BossMaterials[0];
+    h.StepSeconds(0.3f);
+    const float g = std::fabs(std::cos(BossKit::PulseSpeed * (Now() - opened)));
+    EXPECT_NEAR(look->GetColor("_Color").g, g, 0.1f);
+    EXPECT_FLOAT_EQ(look->GetColor("_Color").r, 1);
     // The hero walks up to the boss and strikes with the sword (scripted input).
     input.SetAxis("Horizontal", 1);
     input.HoldButton("Jump");  // over the stone
@@ -328,6 +336,9 @@ TEST_F(ScorpionArenaTest, HitsCountOnlyInTheVulnerableWaitAndOutsideTheCooldown)
     EXPECT_EQ(Count("Hurt_"), 1);
     EXPECT_EQ(Track(B::HitTrack), B::HitAnimation);
     EXPECT_FLOAT_EQ(Fill(), static_cast<float>(hp - 1) / static_cast<float>(hp));
+    // The white flash fades within 0.33 s.
+    const engine::Slot& slot = Boss()->AnimationSystem->GetSkeleton()->Slots()[0];
+    EXPECT_GT(slot.GetDarkColor().r, 0.5f);
 
     // The cooldown: 0.3 s later nothing, 0.45 s after the hit it counts again.
     const float counted = Boss()->_lastDamageTime;
@@ -337,13 +348,17 @@ TEST_F(ScorpionArenaTest, HitsCountOnlyInTheVulnerableWaitAndOutsideTheCooldown)
     EXPECT_EQ(Boss()->_lastDamageTime, counted);
     EXPECT_EQ(Count("Hurt_"), 1);
     ASSERT_TRUE(StepUntil([&] { return Now() - counted >= B::DamageCooldown; }, 1));
+    EXPECT_FLOAT_EQ(slot.GetDarkColor().r, 0);
     Boss()->ApplyDamageWithDelay(1, 0);
     EXPECT_EQ(Boss()->HitPoints(), hp - 2);
     Boss()->ApplyDamageWithDelay(1, 0);
     EXPECT_EQ(Boss()->HitPoints(), hp - 2);
-
-    // After the wait the boss is out of reach again.
+    // After the wait the boss is out of reach again, and its look is back to white.
     ASSERT_TRUE(StepUntil([&] { return !Boss()->Vulnarable; }, 5));
+    EXPECT_NEAR(Now() - opened, Boss()->VulnarableTime, 0.07f);
+    EXPECT_EQ(loops.back(), (std::pair<std::string, bool>{"Ready", false}));
+    h.Step();
+    EXPECT_EQ(look->GetColor("_Color"), engine::Color(1, 1, 1, 1));
     const int after = Boss()->HitPoints();
     h.StepSeconds(0.5f);
     Boss()->ApplyDamageWithDelay(1, 0);
@@ -553,16 +568,51 @@ TEST_F(ScorpionArenaTest, TheDeathRaisesOnBossDiedOnceAndWinsWithThreeStars) {
     ASSERT_TRUE(StepUntil([&] { return Hud()->CurrentState() == InGameMenuStates::WinScreen; }, 5));
     for (const auto& s : starts) EXPECT_EQ(s.first, B::DeathAnimation);  // nothing else plays
     EXPECT_EQ(died, 1);
-    engine::GameObject* stars = nullptr;
-    for (const auto& o : engine::Engine::Current().Objects()) {
-        if (auto* holder = o->IsAlive() ? o->GetComponent<WinScreenHolder>() : nullptr)
-            stars = holder->StarPlatform.Get();
-    }
-    ASSERT_NE(stars, nullptr);
-    int shown = 0;
-    for (int i = 0; i < 3; ++i)
-        shown += stars->GetTransform()->GetChild(i)->GetGameObject()->ActiveSelf();
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(ShownWinStars(), 3);
+}
+
+}  // namespace
+}  // namespace game::boss_test
+
+namespace game::boss_test {
+namespace {
+
+// An arena without its camera animator, the HUD's bar or the rock: each is logged once, and
+// the fight runs.
+TEST_F(ScorpionArenaTest, AnArenaWithMissingPartsLogsEachOnceAndStillFights) {
+    Zone()->Animator = {};
+    Hud()->BossHpIndicatorImage = {};
+    Boss()->RockTemplate = {};
+    const std::size_t before = Errors().size();
+    StartFight();
+    ASSERT_TRUE(FightUntil([&] { return Stage() == StateID::FightState2; }, 40));
+    std::vector<std::string> errors = Errors();
+    errors.erase(errors.begin(), errors.begin() + static_cast<long>(before));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  "ScorpionBossFightZone: ScorpionBossFightZone: no animator or no main camera; "
+                  "the camera stays as it is",
+                  "UIController.SetBossHpView: the scene gives no BossHpIndicatorImage; that "
+                  "step is skipped",
+                  "ScorpionBoss: ScorpionBoss: no hero or no RockTemplate; no rock falls"}));
+    EXPECT_TRUE(Rocks().empty());
+}
+
+// A beam of no length with nothing to draw: logged, and it stays finite.
+TEST(ScorpionLaserTest, ABeamOfNoLengthStaysFinite) {
+    engine::testing::Harness h;
+    engine::GameObject* o = h.Create("Beam");
+    auto* box = o->AddComponent<engine::BoxCollider2D>();
+    auto* glow = h.Create("Glow")->GetTransform();
+    auto* beam = o->AddComponent<ScorpionLaser>();
+    beam->_xEffectTransforms = {engine::Handle<engine::Transform>(glow)};
+    engine::GameObject* wall = h.Create("Wall");
+    wall->GetTransform()->SetPosition({0, 0, 0});
+    wall->AddComponent<engine::BoxCollider2D>();
+    h.Step(2);
+    EXPECT_TRUE(h.Log().Contains("ScorpionLaser: Beam has no LengthTransform; it is not drawn"));
+    EXPECT_FLOAT_EQ(box->Size().x, 0);
+    EXPECT_TRUE(std::isfinite(glow->LocalScale().x));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "game/bosses/boss_kit.hpp"
 #include "game/bosses/village_boss_weapons.hpp"
 #include "game/foundation/save_load_menu.hpp"
-#include "game/ui/hud/win_screen_holder.hpp"
 #include "tests/game/bosses/arena_fixture.hpp"
 
 namespace game::boss_test {
@@ -181,16 +180,7 @@ TEST_F(ArenaTest, TheStagesChangeAtTheMarksAndTheDeathWinsWithThreeStars) {
     EXPECT_EQ(Count(sounds, "Death"), 1);
     ASSERT_TRUE(StepUntil([&] { return Hud()->CurrentState() == InGameMenuStates::WinScreen; }, 5));
     EXPECT_EQ(died, 1);
-    engine::GameObject* stars = nullptr;
-    for (const auto& o : engine::Engine::Current().Objects()) {
-        if (auto* holder = o->IsAlive() ? o->GetComponent<WinScreenHolder>() : nullptr)
-            stars = holder->StarPlatform.Get();
-    }
-    ASSERT_NE(stars, nullptr);
-    int shown = 0;
-    for (int i = 0; i < 3; ++i)
-        shown += stars->GetTransform()->GetChild(i)->GetGameObject()->ActiveSelf();
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(ShownWinStars(), 3);
 }
 
 }  // namespace
