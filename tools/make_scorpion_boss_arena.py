@@ -10,7 +10,7 @@ HUD are the village arena's.
 
 Run from anywhere: python3 tools/make_scorpion_boss_arena.py
 
-The arena, from left to right (the floor's top at y -2.25): the hero's start (x -36), the
+The arena, from left to right (the floor's top at y -2.25): the hero's start (x -31), the
 trigger (x -24), the fight's respawn point (x -16), the stone that stops the low beam (x -12),
 the reach of the claws (x -8) and the boss (x -2). Timings of the placeholder animations are the
 designers' to change; the event names are what the boss reacts to."""
@@ -215,8 +215,10 @@ def camera_controller():
     # The camera glides to frame the arena and stops following the hero.
     fight = {"name": "arena", "length": 1.2, "loop": False, "curves": [
         {"path": "Main Camera", "property": "localPosition",
-         "keys": [{"time": 0, "value": [-18, 4.5, -10]},
-                  {"time": 1.2, "value": [-12, 4.5, -10], "curve": [0.3, 0, 0.3, 1]}]},
+         "keys": [{"time": 0, "value": [-24, 0.75, -10]},
+                  {"time": 1.2, "value": [-8, 4.5, -10], "curve": [0.3, 0, 0.3, 1]}]},
+        {"path": "Main Camera", "component": "Engine.Camera", "property": "orthographicSize",
+         "keys": [{"time": 0, "value": 5}, {"time": 1.2, "value": 8, "curve": [0.3, 0, 0.3, 1]}]},
         {"path": "Main Camera", "component": "Assets.Scripts.CameraFollowSquare",
          "property": "MovementBlocked", "keys": [{"time": 0, "value": True}]},
     ]}
@@ -256,8 +258,8 @@ def arena_map():
 
 def background_objects():
     centre = [MAP_X + WIDTH / 2, 4.5]
-    layers = [("Sky", 40, [40, 22], 0), ("Far", 30, [48, 14], -2), ("Mid", 20, [48, 10], -4),
-              ("Near", 10, [48, 6], -6)]
+    layers = [("Sky", 40, [60, 24], 0), ("Far", 30, [64, 14], -2), ("Mid", 20, [64, 10], -4),
+              ("Near", 10, [64, 6], -6)]
     return [obj("bg_" + name.lower(), name,
                 [comp("Engine.SpriteRenderer",
                       {"sprite": {"path": "Backgrounds/Desert/" + name, "size": size},
@@ -294,7 +296,7 @@ def arena_scene():
     hero = village.hero_objects()
     for o in hero:
         if o["id"] == "hero":
-            o["position"] = [-36, FLOOR_TOP + 0.94, 0]
+            o["position"] = [-31, FLOOR_TOP + 0.94, 0]
     objects += hero
     objects += village.hud_objects()
     objects.append(obj("zone", "ScorpionBossFightZone",
