@@ -541,9 +541,7 @@ TEST_F(ScorpionArenaTest, ADeathRestoresTheStageAndTheHeroComesBackAtTheArenaPoi
 
     ASSERT_TRUE(FightUntil([&] { return Stage() == StateID::FightState2; }, 40));
     const int atMark = Boss()->HitPoints();
-    h.StepSeconds(B::DamageCooldown);
-    Boss()->ApplyDamageWithDelay(2, 0);
-    ASSERT_EQ(Boss()->HitPoints(), atMark - 2);
+    ASSERT_TRUE(FightUntil([&] { return Boss()->HitPoints() == atMark - 2; }, 40));
     ASSERT_TRUE(StepUntil([&] { return !Boss()->Vulnarable; }, 5));
     ASSERT_TRUE(killHero());
     EXPECT_EQ(Boss()->HitPoints(), atMark);
