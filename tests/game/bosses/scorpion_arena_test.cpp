@@ -33,6 +33,7 @@
 #include "game/foundation/save_load_menu.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/ui/hud/ui_controller.hpp"
+#include "game/world/camera_follow_square.hpp"
 #include "game/world/falling_rock.hpp"
 #include "tests/game/bosses/arena_fixture.hpp"
 
@@ -173,6 +174,9 @@ TEST_F(ScorpionArenaTest, WalkingInStartsTheArenaAndTheIntroThenTheFight) {
 
     WalkIntoArena();
     const float entered = Now();
+    // The ground shakes for a second at once, and again 0.2 s later.
+    CameraFollowSquare* camera = CameraFollowSquare::Instance.Get();
+    EXPECT_FLOAT_EQ(camera->startDuration, 1);
     EXPECT_TRUE(FindAny("Arena wall")->ActiveSelf());
     EXPECT_EQ(engine::Camera::Main()->GetTransform()->Parent(), rig->GetTransform());
     EXPECT_TRUE(rig->Enabled());
@@ -182,6 +186,9 @@ TEST_F(ScorpionArenaTest, WalkingInStartsTheArenaAndTheIntroThenTheFight) {
     EXPECT_FALSE(Boss()->GetGameObject()->ActiveSelf());
 
     // 0.7 s later the boss appears and its intro plays; the fight waits for the intro's end.
+    ASSERT_TRUE(
+        StepUntil([&] { return Now() - entered >= ScorpionBossFightZone::SecondShakeDelay; }, 1));
+    EXPECT_NEAR(camera->startDuration, 2 - ScorpionBossFightZone::SecondShakeDelay, 0.1f);
     ASSERT_TRUE(StepUntil([&] { return Boss()->GetGameObject()->ActiveSelf(); }, 1));
     EXPECT_NEAR(Now() - entered, ScorpionBossFightZone::BossDelay, 0.05f);
     EXPECT_EQ(Track(B::ActionTrack), B::IntroAnimation);
