@@ -22,7 +22,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import make_village_boss_arena as village  # noqa: E402
-from make_village_boss_arena import comp, identified, obj, ref, sprite  # noqa: E402
+from make_village_boss_arena import anim, comp, identified, obj, ref, sprite  # noqa: E402
 
 ASSETS = village.ASSETS
 
@@ -44,15 +44,6 @@ LEFT_EDGE, RIGHT_EDGE = 5, 6
 def swing(bone, angle, duration, at=0.5):
     return {"rotate": [{"time": 0, "angle": 0}, {"time": duration * at, "angle": angle},
                        {"time": duration, "angle": 0}]}
-
-
-def anim(duration, events=(), bones=None):
-    a = {"duration": duration}
-    if events:
-        a["events"] = [{"time": t, "name": n} for t, n in events]
-    if bones:
-        a["bones"] = bones
-    return a
 
 
 def boss_skeleton():
