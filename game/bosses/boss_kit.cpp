@@ -67,9 +67,14 @@ void BossKit::ShowBar(NPC& boss, const std::string& who) {
     hud->SetBossHpView(&boss);
 }
 
-void BossKit::SaveFightStart(const std::string& who) {
+namespace {
+
+// The respawn point at `at`, or where the hero stands; then the two fight snapshots.
+void SaveFightStartAt(const std::string& who, const engine::Vector2* at) {
     if (FSMCharacterControl* hero = FSMCharacterControl::Instance.Get()) {
-        hero->StartPosition = hero->GetTransform()->Position();
+        engine::Vector3 start = hero->GetTransform()->Position();
+        if (at != nullptr) start = engine::Vector3(at->x, at->y, start.z);
+        hero->StartPosition = start;
     } else {
         engine::Log::Error(who + ": there is no hero; the respawn point stays where it was");
     }
@@ -81,11 +86,21 @@ void BossKit::SaveFightStart(const std::string& who) {
     }
 }
 
+}  // namespace
+
+void BossKit::SaveFightStart(const std::string& who) {
+    SaveFightStartAt(who, nullptr);
+}
+
+void BossKit::SaveFightStart(const std::string& who, engine::Vector2 respawnPoint) {
+    SaveFightStartAt(who, &respawnPoint);
+}
+
 void BossKit::StartBossMusic(const std::string& who) {
     AudioManager* audio = AudioManager::Instance.Get();
     MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;
     if (music != nullptr) {
-        music->StartBossMusic();
+        music->SetBossFightMusic();
     } else {
         engine::Log::Error(who + ": there is no music object; the music stays as it is");
     }

@@ -7,6 +7,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/containers.hpp"
 #include "engine/core/event.hpp"
+#include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/render/material.hpp"
@@ -76,6 +77,9 @@ class BossKit {
     // (`who` names the caller) and its step skipped; the fight still runs.
     static void ShowBar(NPC& boss, const std::string& who);
     static void SaveFightStart(const std::string& who);
+    // The same with the respawn point at a fixed point of the arena (x, y; the hero's z stays).
+    static void SaveFightStart(const std::string& who, engine::Vector2 respawnPoint);
+
     // Switches to the boss-fight music; without the audio manager's music object the music
     // stays as it is (logged).
     static void StartBossMusic(const std::string& who);

@@ -20,7 +20,7 @@ void MusicObject::Reflect(engine::ClassBuilder<MusicObject>& c) {
         .Field("VictoryJingle", &MusicObject::VictoryJingle)
         .Field("DeathJingle", &MusicObject::DeathJingle)
         .Field("NeedPlayOnFirstScene", &MusicObject::NeedPlayOnFirstScene)
-        .Method("StartBossMusic", &MusicObject::StartBossMusic)
+        .Method("SetBossFightMusic", &MusicObject::SetBossFightMusic)
         .Method("MuteMusicInTime", &MusicObject::MuteMusicInTime)
         .SequenceMethod("MuteMusic", &MusicObject::MuteMusic)
         .SequenceMethod("UnmuteMusic", &MusicObject::UnmuteMusic)
@@ -52,7 +52,7 @@ void MusicObject::OnDestroy() {
     AudioManager::OnSetJingleDelegate.Remove(this, &MusicObject::HandleJingle);
 }
 
-void MusicObject::StartBossMusic() {
+void MusicObject::SetBossFightMusic() {
     StartSequence("BossFightMusic", engine::Value(BossFadeSeconds));
 }
 

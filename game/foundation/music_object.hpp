@@ -43,7 +43,7 @@ class MusicObject : public engine::ScriptComponent {
     void OnDestroy() override;
 
     // Fades to the boss track, next to any fade that runs (a boss arena's trigger).
-    void StartBossMusic();
+    void SetBossFightMusic();
     void MuteMusicInTime(float time);
 
     void HandleLevelSwitch();

@@ -2,7 +2,11 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
+#include "game/bosses/dark_wood_boss.hpp"
+#include "game/bosses/scorpion_boss.hpp"
+#include "game/bosses/swamp_boss.hpp"
 #include "game/bosses/village_boss_npc.hpp"
+#include "game/bosses/winter_boss.hpp"
 #include "game/foundation/info_load_manager.hpp"
 #include "game/services/game_fact.hpp"
 
@@ -38,6 +42,30 @@ class FirstBossDefeatAchievement : public BossDefeatAchievement<Village_Boss_NPC
     ENGINE_CLASS(FirstBossDefeatAchievement)
   public:
     FirstBossDefeatAchievement() : BossDefeatAchievement(ConditionEvent::FirstBossDefeated) {}
+};
+
+class SecondBossDefeatAchievement : public BossDefeatAchievement<SwampBoss> {
+    ENGINE_CLASS(SecondBossDefeatAchievement)
+  public:
+    SecondBossDefeatAchievement() : BossDefeatAchievement(ConditionEvent::SecondBossDefeated) {}
+};
+
+class ThirdBossDefeatAchievement : public BossDefeatAchievement<ScorpionBoss> {
+    ENGINE_CLASS(ThirdBossDefeatAchievement)
+  public:
+    ThirdBossDefeatAchievement() : BossDefeatAchievement(ConditionEvent::ThirdBossDefeated) {}
+};
+
+class FourthBossDefeatAchievement : public BossDefeatAchievement<DarkWoodBoss> {
+    ENGINE_CLASS(FourthBossDefeatAchievement)
+  public:
+    FourthBossDefeatAchievement() : BossDefeatAchievement(ConditionEvent::FourthBossDefeated) {}
+};
+
+class FifthBossDefeatAchievement : public BossDefeatAchievement<WinterBoss> {
+    ENGINE_CLASS(FifthBossDefeatAchievement)
+  public:
+    FifthBossDefeatAchievement() : BossDefeatAchievement(ConditionEvent::FifthBossDefeated) {}
 };
 
 }  // namespace game

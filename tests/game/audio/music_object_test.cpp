@@ -202,7 +202,7 @@ TEST_F(MusicObjectTest, AJingleMutesTheMusicUntilTheNextLevelSwitchEvenInABossFi
     h.Step();
     Switched(1, 1);
     h.StepSeconds(1);
-    musicObject->StartBossMusic();
+    musicObject->SetBossFightMusic();
     h.StepSeconds(0.6f);
     EXPECT_EQ(MusicClip(), "music/boss");
 
@@ -218,7 +218,7 @@ TEST_F(MusicObjectTest, AJingleMutesTheMusicUntilTheNextLevelSwitchEvenInABossFi
     h.StepSeconds(3);
     EXPECT_TRUE(music->Mute());
     EXPECT_FLOAT_EQ(music->Volume(), 0);  // the boss fade that ran was stopped
-    musicObject->StartBossMusic();     // another arena trigger changes nothing audible
+    musicObject->SetBossFightMusic();     // another arena trigger changes nothing audible
     h.StepSeconds(1.2f);
     EXPECT_TRUE(music->Mute());
 
@@ -237,7 +237,7 @@ TEST_F(MusicObjectTest, TheBossTrackFadesInAfterTheFadeOutNextToALevelFade) {
     h.Step();
     Switched(2, 1);
     h.Step(3);
-    musicObject->StartBossMusic();  // started by name, the level's fade-in keeps running
+    musicObject->SetBossFightMusic();  // started by name, the level's fade-in keeps running
     EXPECT_EQ(musicObject->RunningSequenceCount(), 2);
     h.StepSeconds(0.8f);
     EXPECT_EQ(MusicClip(), "music/boss");

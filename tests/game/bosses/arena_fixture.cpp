@@ -9,6 +9,20 @@
 
 namespace game::boss_test {
 
+int ShownWinStars() {
+    engine::GameObject* stars = nullptr;
+    for (const auto& o : engine::Engine::Current().Objects()) {
+        if (auto* holder = o->IsAlive() ? o->GetComponent<WinScreenHolder>() : nullptr)
+            stars = holder->StarPlatform.Get();
+    }
+    if (stars == nullptr) return -1;
+    int shown = 0;
+    engine::Transform* t = stars->GetTransform();
+    for (int i = 0; i < t->ChildCount(); ++i)
+        shown += t->GetChild(i)->GetGameObject()->ActiveSelf();
+    return shown;
+}
+
 ArenaTest::ArenaTest()
     : h({.assetsDirectory = PLATFORMER_ASSETS_DIR}), input(engine::ScriptedInput::Install()) {
     engine::AudioModule::Install({.openDevice = false});
@@ -96,19 +110,6 @@ std::vector<std::string> ArenaTest::Errors() {
         if (e.level == engine::LogLevel::Error) errors.push_back(e.text);
     }
     return errors;
-}
-
-int WinStarsShown() {
-    engine::GameObject* stars = nullptr;
-    for (const auto& o : engine::Engine::Current().Objects()) {
-        if (auto* holder = o->IsAlive() ? o->GetComponent<WinScreenHolder>() : nullptr)
-            stars = holder->StarPlatform.Get();
-    }
-    if (stars == nullptr) return -1;
-    int shown = 0;
-    for (int i = 0; i < 3; ++i)
-        shown += stars->GetTransform()->GetChild(i)->GetGameObject()->ActiveSelf();
-    return shown;
 }
 
 }  // namespace game::boss_test

@@ -17,6 +17,9 @@
 
 namespace game::boss_test {
 
+// How many stars the win screen shows (-1 without one).
+int ShownWinStars();
+
 // The shipped arena "VillageBossArena", loaded headless at 30 frames a second; the boss's
 // sound requests are recorded in `sounds`.
 class ArenaTest : public ::testing::Test {
@@ -47,8 +50,5 @@ class ArenaTest : public ::testing::Test {
     engine::ScriptedInput& input;
     std::vector<std::string> sounds;
 };
-
-// How many stars the win screen shows (-1 without a win screen).
-int WinStarsShown();
 
 }  // namespace game::boss_test

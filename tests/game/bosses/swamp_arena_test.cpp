@@ -452,7 +452,7 @@ TEST_F(SwampArenaTest, TheDeathWinsWithThreeStars) {
     EXPECT_EQ(Boss()->HitPoints(), -3);
     ASSERT_TRUE(StepUntil([&] { return Hud()->CurrentState() == InGameMenuStates::WinScreen; }, 3));
     EXPECT_EQ(died, 1);
-    EXPECT_EQ(WinStarsShown(), 3);
+    EXPECT_EQ(ShownWinStars(), 3);
 }
 
 // A hero who stands in slowing dirt gets a hand a little after 5 s, below his feet; it grabs

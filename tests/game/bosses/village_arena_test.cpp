@@ -180,7 +180,7 @@ TEST_F(ArenaTest, TheStagesChangeAtTheMarksAndTheDeathWinsWithThreeStars) {
     EXPECT_EQ(Count(sounds, "Death"), 1);
     ASSERT_TRUE(StepUntil([&] { return Hud()->CurrentState() == InGameMenuStates::WinScreen; }, 5));
     EXPECT_EQ(died, 1);
-    EXPECT_EQ(WinStarsShown(), 3);
+    EXPECT_EQ(ShownWinStars(), 3);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/random.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody_2d.hpp"
 #include "game/enemies/bee/bee.hpp"
@@ -33,6 +34,8 @@ bool Chasing(const EnemyWorld& w, game::NPC* npc) {
 // Bees released together join the hero's chasers, hop apart within 1 unit of each other and fly
 // at the hero.
 TEST(Bee, BeesShareTheChaseAndSpreadApart) {
+    // The spread hops go in random directions; one seed keeps every run the same.
+    engine::Random::Seed(7);
     EnemyWorld w;
     w.h.SetFrameDelta(0.02f);
     w.PutHero({10, 2, 0});
@@ -47,7 +50,8 @@ TEST(Bee, BeesShareTheChaseAndSpreadApart) {
     EXPECT_TRUE(a->IsInTimedMovement) << "within 1 unit of the other: a hop";
     EXPECT_TRUE(b->IsInTimedMovement);
     const Vector3 hopFrom = a->GetTransform()->Position();
-    w.h.StepSeconds(0.5f);
+    // One hop, measured where it ends (a next hop or the chase may follow at once).
+    ASSERT_TRUE(w.StepUntil([&] { return !a->IsInTimedMovement; }, 60));
     const Vector3 hop = a->GetTransform()->Position() - hopFrom;
     EXPECT_LE(std::abs(hop.x), 1.0f);
     EXPECT_LE(std::abs(hop.y), 1.0f);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -16,7 +17,11 @@
 #include "engine/physics/box_collider_2d.hpp"
 #include "engine/physics/raycast_hit_2d.hpp"
 #include "engine/services/fake_game_services.hpp"
+#include "game/bosses/dark_wood_boss.hpp"
+#include "game/bosses/scorpion_boss.hpp"
+#include "game/bosses/swamp_boss.hpp"
 #include "game/bosses/village_boss_npc.hpp"
+#include "game/bosses/winter_boss.hpp"
 #include "game/enemies/npc.hpp"
 #include "game/foundation/info_load_manager.hpp"
 #include "game/player/fsm_character_control.hpp"
@@ -124,6 +129,35 @@ struct RuleCase {
     std::function<void(RuleWorld&)> justFails;
 };
 
+// A boss rule: the boss's death after a level switch unlocks it, and two subscriptions to one
+// boss (the level switch twice) still report once; a boss missing or switched off at the switch
+// is not heard.
+template <class Boss>
+RuleCase BossRule(const char* key, const char* id, int chapter) {
+    static const std::string logLine = std::string("anlocking achievement ") + key;
+    return {key,
+            key,
+            logLine.c_str(),
+            id,
+            [chapter](RuleWorld& r) {
+                auto* boss = r.MakeBoss<Boss>();
+                r.Switch(chapter, 10);
+                r.Switch(chapter, 10);
+                boss->OnBossDiedDelegate.Raise();
+                boss->OnBossDiedDelegate.Raise();
+            },
+            [chapter](RuleWorld& r) {
+                r.Switch(chapter, 9);  // no boss in the level: the rule waits
+                auto* boss = r.MakeBoss<Boss>(/*active=*/false);
+                r.Switch(chapter, 10);
+                // (the scorpion subscribes the third rule itself once it starts)
+                if constexpr (!std::is_same_v<Boss, ScorpionBoss>) {
+                    boss->GetGameObject()->SetActive(true);
+                    boss->OnBossDiedDelegate.Raise();
+                }
+            }};
+}
+
 const RuleCase kCases[] = {
     {"NoMoreGuns", "NoMoreGuns", "anlocking achievement NoMoreGuns", "achievement_no_more_guns",
      [](RuleWorld& r) {
@@ -203,23 +237,11 @@ const RuleCase kCases[] = {
          InfoLoadManager::Instance->OurInfo->Chapters[2].Stars[6] = 0;
          r.Win(3, 1, 1);
      }},
-    // Two subscriptions to one boss (the level switch twice) still report once.
-    {"FirstBossDefeated", "FirstBossDefeated", "anlocking achievement FirstBossDefeated",
-     "achievement_cornthrower_defeater",
-     [](RuleWorld& r) {
-         auto* boss = r.MakeBoss<Village_Boss_NPC>();
-         r.Switch(1, 10);
-         r.Switch(1, 10);
-         boss->OnBossDiedDelegate.Raise();
-         boss->OnBossDiedDelegate.Raise();
-     },
-     [](RuleWorld& r) {
-         r.Switch(1, 9);  // no boss in the level: the rule waits
-         auto* boss = r.MakeBoss<Village_Boss_NPC>(/*active=*/false);
-         r.Switch(1, 10);  // a switched-off boss is not found
-         boss->GetGameObject()->SetActive(true);
-         boss->OnBossDiedDelegate.Raise();
-     }},
+    BossRule<Village_Boss_NPC>("FirstBossDefeated", "achievement_cornthrower_defeater", 1),
+    BossRule<SwampBoss>("SecondBossDefeated", "achievement_leshy_destroyer", 2),
+    BossRule<ScorpionBoss>("ThirdBossDefeated", "achievement_scorpion_winner", 3),
+    BossRule<DarkWoodBoss>("FourthBossDefeated", "achievement_ssspider_murderer", 4),
+    BossRule<WinterBoss>("FifthBossDefeated", "achievement_skooll_crasher", 5),
     {"Collector", "Collector", "anlocking achievement Collector", "achievement_ollector",
      [](RuleWorld& r) {
          r.SetAllStars(3);
@@ -346,6 +368,16 @@ TEST(AchievementRulesTest, EachRuleUnlocksOnItsEventsOnceAndNotOnTheNearMiss) {
         EXPECT_EQ(again.w.h.Log().Count(c.logLine), 1);
         EXPECT_EQ(again.Reported(), std::vector<std::string>{c.id});
     }
+}
+
+TEST(AchievementRulesTest, TheScorpionSubscribesTheThirdRuleAtItsStartAndItsDeathReportsOnce) {
+    RuleWorld r("ThirdBossDefeated");
+    r.Switch(3, 10);  // the level switch comes before the boss exists
+    auto* boss = r.MakeBoss<ScorpionBoss>();
+    r.w.h.Step();  // its start
+    boss->OnBossDiedDelegate.Raise();
+    EXPECT_EQ(r.Key("ThirdBossDefeated"), 1);
+    EXPECT_EQ(r.Reported(), std::vector<std::string>{"achievement_scorpion_winner"});
 }
 
 TEST(AchievementRulesTest, AnUnlockWhileSignedOutIsStoredAndReportedAtTheNextSignedInLaunch) {
