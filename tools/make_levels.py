@@ -67,13 +67,11 @@ def retarget(value, prefix):
 
 
 def stand_height(root):
-    """How far above its feet a template without its own position has its origin: half the
-    height of its solid box (an enemy's body), nothing for a trigger (a box of souls)."""
+    """How far above its feet a template without its own position has its origin: so that the
+    bottom of its first box collider (its body) stands on the point."""
     for c in root.get("components", []):
         if c["class"] == "Engine.BoxCollider2D":
             f = c.get("fields", {})
-            if f.get("isTrigger"):
-                return 0
             return f.get("size", [1, 1])[1] / 2 - f.get("offset", [0, 0])[1]
     return 0
 

@@ -1,12 +1,16 @@
 #include "tests/game/levels/autopilot.hpp"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/physics/character_controller_2d.hpp"
+#include "engine/physics/rigidbody_2d.hpp"
+#include "engine/skeleton/skeleton_animation.hpp"
 #include "engine/tilemap/tilemap.hpp"
 #include "game/enemies/npc.hpp"
+#include "game/enemies/village_large/village_large_npc.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "game/world/coin_box.hpp"
 
@@ -81,16 +85,37 @@ void Autopilot::Decide(game::InputTrack& track) {
     const bool grounded = controller != nullptr && controller->IsGrounded();
     if (grounded) doubleUsed_ = false;
 
-    const Seen enemy = Nearest("NPC", at, feet, 0.5f, 12, -3, 4, [](engine::GameObject& o) {
+    bool shielded = false;  // bullets do not hurt the nearest enemy: it takes the sword
+    const Seen enemy = Nearest("NPC", at, feet, 3, 12, -3, 4, [](engine::GameObject& o) {
         const game::NPC* npc = o.GetComponent<game::NPC>();
         return npc != nullptr && npc->HitPoints() > 0;
     });
+    bool largeStriking = false;
+    ++sinceStrike_;
+    if (enemy.found) {
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("NPC")) {
+            const game::NPC* npc = o->GetComponent<game::NPC>();
+            if (npc != nullptr && npc->HitPoints() > 0 &&
+                std::fabs(o->GetTransform()->Position().x - at.x - enemy.dx) < 0.01f) {
+                shielded = npc->Type() != game::NPCtype::Small;
+                const auto* large = dynamic_cast<const game::Village_Large_NPC*>(npc);
+                const engine::SkeletonAnimation* skeleton =
+                    large != nullptr ? large->AnimationSystem.Get() : nullptr;
+                largeStriking = skeleton != nullptr && skeleton->AnimationName() == "06-hit";
+            }
+        }
+    }
     const Seen box = Nearest("CoinBox", at, feet, 0.3f, 1.6f, -1, 1.5f, [](engine::GameObject& o) {
         const game::CoinBox* b = o.GetComponent<game::CoinBox>();
         return b != nullptr && b->AnimationSystem && !b->Fading();
     });
     const Seen soul = Nearest("Soul", at, feet, -0.3f, 2.2f, 2.4f, 4.6f,
                               [](engine::GameObject&) { return true; });
+
+    // A thrown fork or a spat shell coming at the hero: jump over it.
+    const Seen shell = Nearest(
+        "DamageObject", at, feet, 0.5f, 3.5f, -0.5f, 2.2f,
+        [](engine::GameObject& o) { return o.GetComponent<engine::Rigidbody2D>() != nullptr; });
 
     // Souls flying after the hero catch up only when it slows down.
     const Seen chasing = Nearest("Soul", at, feet, 4, 1.5f, -2, 5, [&](engine::GameObject& o) {
@@ -101,13 +126,36 @@ void Autopilot::Decide(game::InputTrack& track) {
     float direction = 1;
     bool swing = false;
     bool fire = false;
-    if (enemy.found && enemy.dx < 1.8f) {
+    bool leap = false;
+    if (enemy.found && shielded) {
+        // Too strong to meet head on: keep out of its reach while it strikes, step in and cut
+        // right after a strike, and otherwise wait just out of reach for it to strike.
+        const float away = enemy.dx < 0 ? 1.0f : -1.0f;
+        const float toward = -away;
+        const float reach = std::fabs(enemy.dx);
+        if (reach < 1.2f && !largeStriking) swing = true;
+        if (largeStriking) {
+            direction = reach < 4.6f ? away : 0.0f;
+            sinceStrike_ = 0;
+        } else if (sinceStrike_ < 30) {
+            // Over its shield and onto its back.
+            direction = toward;
+            leap = grounded && sinceStrike_ < 4;
+            swing = reach < 2.2f;
+        } else {
+            direction = reach > 3.8f ? toward : reach < 3.3f ? away : 0.0f;
+        }
+    } else if (enemy.found && enemy.dx < -0.5f) {
+        // A villager that got behind: turn and strike.
+        direction = enemy.dx < -1.6f ? -1.0f : 0.0f;
+        swing = enemy.dx >= -2.0f;
+    } else if (enemy.found && enemy.dx < 1.8f) {
         direction = 0;
         swing = true;
     } else if (enemy.found) {
         // Shoot from afar while closing in; what the shots do not kill, the sword does.
         fire = true;
-        if (enemy.dx < 7 && ++shootingFrames_ < 45) direction = 0;
+        if (enemy.dx < 8 && ++shootingFrames_ < 120) direction = 0;
     } else {
         shootingFrames_ = 0;
     }
@@ -146,7 +194,8 @@ void Autopilot::Decide(game::InputTrack& track) {
         ++stuckFrames_;
     }
 
-    const bool wantJump = direction > 0 && (wall > 0 || pit || soul.found || stuckFrames_ > 20);
+    const bool wantJump = shell.found || leap ||
+                          (direction > 0 && (wall > 0 || pit || soul.found || stuckFrames_ > 20));
     if (grounded && wantJump && jump_.Idle()) Press(jump_, 9);
     const float vy = hero->Velocity.y;
     if (!grounded && !doubleUsed_ && jump_.Idle() && vy < 1.5f && direction > 0) {
@@ -168,7 +217,7 @@ void Autopilot::Decide(game::InputTrack& track) {
         cooldown_ = 12;
     } else if (cooldown_ == 0 && fire) {
         Press(shoot_, 2);
-        cooldown_ = 11;
+        cooldown_ = 15;
     }
 
     Set(track, "Horizontal", direction);

@@ -43,6 +43,7 @@ class Autopilot {
     int frozenFrames_ = 0;
     int shootingFrames_ = 0;
     int waitingFrames_ = 0;
+    int sinceStrike_ = 100;  // frames since the large enemy ahead last struck
 };
 
 }  // namespace level_test
