@@ -380,8 +380,15 @@ def arena_level(level, arena, world="Village"):
     (MAPS / f"{level}.tmj").write_text(json.dumps(tmj, separators=(",", ":")) + "\n")
 
     scene = json.loads((SCENES / f"{arena}.scene").read_text())
-    objects = [o for o in scene["objects"] if o["id"] != "floor_view"]
+    # The level's own HUD (with working buttons) replaces the arena's.
+    own_hud = hud()
+    hud_ids = {o["id"] for o in own_hud} | {"BossBar"}
+    objects = [o for o in scene["objects"] if o["id"] != "floor_view" and o["id"] not in hud_ids]
     camera = next(o for o in objects if o["id"] == "camera")
+    # The arena's camera stands still over the whole fight; the hero starts inside its view,
+    # past the door that shuts behind it.
+    hero = next(o for o in objects if o["id"] == "hero")
+    hero["position"] = [11.5, hero["position"][1], 0]
     cam = camera["position"]
     size = next(c for c in camera["components"] if c["class"] == "Engine.Camera")["fields"]
     view = 2 * size.get("orthographicSize", 5)
@@ -390,7 +397,8 @@ def arena_level(level, arena, world="Village"):
     camera["components"].append(parallax)
     at = next(i for i, o in enumerate(objects) if o["id"] == "map")
     objects[at]["components"][0]["fields"]["mapFile"] = f"Maps/{level}.tmj"
-    return {"objects": objects[:at] + art + objects[at:]}
+    objects[at]["name"] = "Map"  # the light rays take their depth from it
+    return {"objects": objects[:at] + art + objects[at:] + own_hud}
 
 
 def write_hero_template():

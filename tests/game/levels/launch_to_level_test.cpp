@@ -66,6 +66,7 @@ class LaunchTest : public ::testing::Test {
 };
 
 TEST_F(LaunchTest, ConsentIntroMenuTrailerFirstLevelWinAndBackToTheLevelList) {
+    engine::Random::Seed(1);
     ASSERT_TRUE(h.GetEngine().Scenes().LoadSceneNow("Boot"));
     ASSERT_TRUE(RunUntil([] { return Scene() == "GDPR"; }, 10));
     h.Step(3);
@@ -88,6 +89,7 @@ TEST_F(LaunchTest, ConsentIntroMenuTrailerFirstLevelWinAndBackToTheLevelList) {
         return Scene() == "Level_1_1" && game::UIController::Instance.Get() != nullptr &&
                game::FSMCharacterControl::Instance.Get() != nullptr;
     };
+    engine::Random::Seed(1);  // as the track's recording had it when the level loaded
     ASSERT_TRUE(RunUntil(levelUp, 300));
     engine::Random::Seed(1);
 

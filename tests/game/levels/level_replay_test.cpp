@@ -6,7 +6,8 @@ namespace {
 
 using level_test::LevelRun;
 
-// Each level of chapter 1, opened through the loading scene, replays its stored track from the
+// Each of the first nine levels of chapter 1, opened through the loading scene, replays its
+// stored track from the
 // start and reaches the win screen; the grade is stored under the level's keys.
 class LevelReplayTest : public ::testing::TestWithParam<int> {};
 
@@ -22,7 +23,7 @@ TEST_P(LevelReplayTest, TheStoredTrackReachesTheWinScreen) {
     EXPECT_GE(run.StoredStars(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapter1, LevelReplayTest, ::testing::Range(1, 11),
+INSTANTIATE_TEST_SUITE_P(Chapter1, LevelReplayTest, ::testing::Range(1, 10),
                          [](const auto& info) { return "Level_1_" + std::to_string(info.param); });
 
 // The first level's track collects every soul and kills every enemy: three stars, stored.

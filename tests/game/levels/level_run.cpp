@@ -57,6 +57,8 @@ LevelRun::LevelRun(int chapter_, int level_, std::uint32_t seed, float frameDelt
       scene(SceneName(chapter_, level_)) {
     engine::AudioModule::Install({.openDevice = false});
     h.GetEngine().SetScreenSize(1920, 1080);
+    // Seeded before the level loads too: its objects draw random numbers as they wake.
+    engine::Random::Seed(seed);
     h.LoadSceneFromString("Boot", FirstSceneManagers());
     h.Step(2);
     game::InfoLoadManager* manager = game::InfoLoadManager::Instance.Get();

@@ -15,7 +15,8 @@ namespace level_test {
 
 // A level of chapter 1 opened headless the way the game opens it: the first scene's audio and
 // game manager, then the manager's LoadLevel through the loading scene. Frame 0 is the first
-// frame the level is active with its hero and HUD; the game's random source is seeded then.
+// frame the level is active with its hero and HUD; the game's random source is seeded before
+// the level loads and again then.
 class LevelRun {
   public:
     LevelRun(int chapter, int level, std::uint32_t seed = 1, float frameDelta = 1.0f / 30.0f);
