@@ -12,8 +12,7 @@
 namespace game {
 
 // Keeps a level cheap to run: every physics step it switches the watched enemies and coin souls
-// on within ActivationDistance of the hero (in the plane) and off beyond it; a soul already
-// picked up is left as it is. The watched lists
+// on within ActivationDistance of the hero (in the plane) and off beyond it. The watched lists
 // are the enemies (not damage parts) and souls active when the level starts, rebuilt after every
 // checkpoint restore; what appears in between waits for the next rebuild. Destroyed entries and
 // collected souls are passed over.

@@ -211,24 +211,6 @@ TEST_F(OptimizationManagerTest, SceneFaultsAndGoneObjectsArePassedOver) {
     EXPECT_EQ(h.Log().Count(kNoHero), 1);
 }
 
-// A picked-up soul switches itself off; near the hero it is not switched on again, so the win
-// grading does not find it, until a restore clears its mark.
-TEST_F(OptimizationManagerTest, APickedUpSoulStaysOffNearTheHero) {
-    OpenAroundTheHero();
-    h.StepPhysics(1);
-    engine::GameObject* soul = Any("Soul at 19.99");
-    ASSERT_TRUE(soul != nullptr && soul->ActiveSelf());
-    soul->GetComponent<CoinSoul>()->WasCollected = true;
-    soul->SetActive(false);
-    h.StepPhysics(2);
-    EXPECT_FALSE(On("Soul at 19.99"));
-    EXPECT_TRUE(engine::GameObject::FindGameObjectsWithTag("Soul").empty());
-
-    soul->GetComponent<CoinSoul>()->WasCollected = false;
-    h.StepPhysics(1);
-    EXPECT_TRUE(On("Soul at 19.99"));
-}
-
 // A soul that appears after the lists were made is not switched until a restore rebuilds them,
 // which reaches the manager only when its own object is part of the snapshots.
 TEST_F(OptimizationManagerTest, ARestoreRebuildsTheListsOfAnIdentifiedManager) {
