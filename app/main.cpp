@@ -4,12 +4,12 @@
 //          [--replay TRACK]
 
 #include <charconv>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 

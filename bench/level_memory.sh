@@ -23,27 +23,14 @@ level=Level_1_9
 track="$here/assets/scenes/$level.track.json"
 
 work="$(mktemp -d)"
-xvfb_pid=""
+# shellcheck source=bench/display.sh
+source "$here/bench/display.sh"
 cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-if [[ -z "${DISPLAY:-}" ]]; then
-  command -v Xvfb >/dev/null || { echo "level_memory: no display and no Xvfb" >&2; exit 2; }
-  for n in $(seq 120 140); do
-    [[ -e "/tmp/.X$n-lock" ]] && continue
-    Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  for _ in $(seq 50); do
-    [[ -e "/tmp/.X11-unix/X${DISPLAY#:}" ]] && break
-    sleep 0.1
-  done
-fi
+start_display "$work" || exit 2
 
 # peak NAME ARGS...: the maximum resident set size (kB) of one run.
 peak() {
