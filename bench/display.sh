@@ -1,4 +1,17 @@
-# Sourced by the memory benchmarks: `start_display WORKDIR` makes sure there is a display to
+# Sourced by the memory benchmarks (with `here` set to the source tree).
+#
+# `pick_build [DIR]` sets `build` to DIR, else to build/release when its game is built, else to
+# build/dev, and `realms` to the game in it.
+pick_build() {
+  build="$1"
+  if [[ -z "$build" ]]; then
+    build="$here/build/release"
+    [[ -x "$build/app/realms" ]] || build="$here/build/dev"
+  fi
+  realms="$build/app/realms"
+}
+
+# `start_display WORKDIR` makes sure there is a display to
 # open windows on. With $DISPLAY set it does nothing; otherwise it starts Xvfb (1280 x 720,
 # 24 bits) on the first free display number, exports DISPLAY and sets xvfb_pid (empty when it
 # started nothing), which the caller ends when done.

@@ -15,12 +15,9 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-}"
-if [[ -z "$build" ]]; then
-  build="$here/build/release"
-  [[ -x "$build/app/realms" ]] || build="$here/build/dev"
-fi
-realms="$build/app/realms"
+# shellcheck source=bench/display.sh
+source "$here/bench/display.sh"
+pick_build "${1:-}"
 empty="$build/bench/video/empty_window"
 for exe in "$realms" "$empty"; do
   [[ -x "$exe" ]] || { echo "intro_memory: $exe is not built (targets realms, empty_window)" >&2; exit 2; }
@@ -35,8 +32,6 @@ runs="${RUNS:-3}"     # each figure is the median of this many runs
 limit=120             # seconds after which any run is ended
 
 work="$(mktemp -d)"
-# shellcheck source=bench/display.sh
-source "$here/bench/display.sh"
 cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"

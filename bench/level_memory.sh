@@ -11,20 +11,15 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-}"
-if [[ -z "$build" ]]; then
-  build="$here/build/release"
-  [[ -x "$build/app/realms" ]] || build="$here/build/dev"
-fi
-realms="$build/app/realms"
+# shellcheck source=bench/display.sh
+source "$here/bench/display.sh"
+pick_build "${1:-}"
 [[ -x "$realms" ]] || { echo "level_memory: $realms is not built" >&2; exit 2; }
 frames="${FRAMES:-1500}"
 level=Level_1_9
 track="$here/assets/scenes/$level.track.json"
 
 work="$(mktemp -d)"
-# shellcheck source=bench/display.sh
-source "$here/bench/display.sh"
 cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
