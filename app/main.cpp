@@ -1,11 +1,15 @@
 // The game: parses a few flags, opens the window (or runs headless) and starts the first scene.
 //
 //   realms [--headless] [--frames N] [--assets DIR] [--screenshot FILE] [--scene NAME]
+//          [--replay TRACK]
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -13,10 +17,12 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/input/scripted_input.hpp"
 #include "engine/platform/app_runner.hpp"
 #include "engine/prefs/file_preference_store.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/services/local_game_services.hpp"
+#include "game/world/levels/input_track_player.hpp"
 
 namespace {
 
@@ -33,7 +39,10 @@ void Usage(std::ostream& out) {
            "  --screenshot FILE  write the last frame as a PNG image\n"
            "  --scene NAME       start in scene NAME instead of the first scene (for\n"
            "                     looking at one level; the persistent managers of the\n"
-           "                     first scene are then absent)\n";
+           "                     first scene are then absent)\n"
+           "  --replay TRACK     play a level's input track (assets/scenes/<Level>.track.json)\n"
+           "                     in place of the keyboard, mouse and pads, from the first\n"
+           "                     frame of the track's level\n";
 }
 
 }  // namespace
@@ -42,6 +51,7 @@ int main(int argc, char** argv) {
     engine::AppRunner::Options options;
     std::string assets = PLATFORMER_ASSETS_DIR;
     std::string firstScene = kFirstScene;
+    std::string replayPath;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string_view flag) -> const char* {
@@ -77,6 +87,10 @@ int main(int argc, char** argv) {
             const char* v = value(a);
             if (v == nullptr) return kExitUsage;
             firstScene = v;
+        } else if (a == "--replay") {
+            const char* v = value(a);
+            if (v == nullptr) return kExitUsage;
+            replayPath = v;
         } else if (a == "--help" || a == "-h") {
             Usage(std::cout);
             return 0;
@@ -100,6 +114,24 @@ int main(int argc, char** argv) {
         std::cerr << "realms: no display available (" << why << ").\n"
                   << "Run with --headless to play without a window.\n";
         return kExitNoDisplay;
+    }
+
+    if (!replayPath.empty()) {
+        std::ifstream in(replayPath, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error = in ? "" : "cannot be read";
+        std::optional<game::InputTrack> track;
+        if (in) track = game::InputTrack::Parse(text.str(), &error);
+        if (!track) {
+            std::cerr << "realms: the track " << replayPath << " " << error << "\n";
+            runner.Close();
+            return kExitUsage;
+        }
+        engine::ScriptedInput::Install();
+        engine::GameObject* player = engine.CreateObject("Track player");
+        engine::DontDestroyOnLoad(player);
+        player->AddComponent<game::InputTrackPlayer>()->SetTrack(std::move(*track));
     }
 
     if (engine.Resources().SceneExists(firstScene)) {

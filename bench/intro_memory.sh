@@ -15,12 +15,9 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-}"
-if [[ -z "$build" ]]; then
-  build="$here/build/release"
-  [[ -x "$build/app/realms" ]] || build="$here/build/dev"
-fi
-realms="$build/app/realms"
+# shellcheck source=bench/display.sh
+source "$here/bench/display.sh"
+pick_build "${1:-}"
 empty="$build/bench/video/empty_window"
 for exe in "$realms" "$empty"; do
   [[ -x "$exe" ]] || { echo "intro_memory: $exe is not built (targets realms, empty_window)" >&2; exit 2; }
@@ -35,27 +32,12 @@ runs="${RUNS:-3}"     # each figure is the median of this many runs
 limit=120             # seconds after which any run is ended
 
 work="$(mktemp -d)"
-xvfb_pid=""
 cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-if [[ -z "${DISPLAY:-}" ]]; then
-  command -v Xvfb >/dev/null || { echo "intro_memory: no display and no Xvfb (apt-get install xvfb)" >&2; exit 2; }
-  for n in $(seq 90 110); do
-    [[ -e "/tmp/.X$n-lock" ]] && continue
-    Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  for _ in $(seq 50); do
-    [[ -e "/tmp/.X11-unix/X${DISPLAY#:}" ]] && break
-    sleep 0.1
-  done
-fi
+start_display "$work" || exit 2
 
 # status PID: sets hwm, rss and anon (kB) from /proc/PID/status (empty when unreadable).
 status() {

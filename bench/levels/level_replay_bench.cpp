@@ -1,0 +1,53 @@
+// The busiest level of chapter 1 headless, its stored track replayed from the start to the win
+// screen: the time of each frame (the engine's whole step), reported as median and 99th
+// percentile. Goal: median <= 0.33 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "tests/game/levels/level_run.hpp"
+
+namespace {
+
+// The level with the most enemies and objects of the chapter.
+constexpr int kBusiestLevel = 9;
+
+void BM_BusiestLevelReplay(benchmark::State& state) {
+    std::vector<double> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto track =
+            level_test::LevelRun::LoadTrack(level_test::LevelRun::SceneName(1, kBusiestLevel));
+        level_test::LevelRun run(1, kBusiestLevel, track.Seed, track.FrameDelta);
+        if (!run.Started() || track.Frames == 0) {
+            state.SkipWithError("the level or its track did not load");
+            return;
+        }
+        game::InputTrack::Player player(track);
+        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
+        while (!player.Done(run.Frame()) && !run.Won()) {
+            player.Apply(run.Frame(), run.input);
+            const auto t0 = std::chrono::steady_clock::now();
+            run.Step();
+            frames.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        if (!run.Won()) state.SkipWithError("the replay did not reach the win screen");
+    }
+    std::sort(frames.begin(), frames.end());
+    if (frames.empty()) return;
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    state.counters["max_ms"] = frames.back();
+}
+
+}  // namespace
+
+BENCHMARK(BM_BusiestLevelReplay)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

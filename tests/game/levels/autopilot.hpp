@@ -1,0 +1,49 @@
+#pragma once
+
+#include "game/world/levels/input_track.hpp"
+#include "tests/game/levels/level_run.hpp"
+
+namespace level_test {
+
+// Plays a level the way a careful player does, from what it sees each frame: runs right, jumps
+// walls and pits (twice for high walls), jumps for souls overhead, stops to shoot enemies ahead
+// and to cut those in reach and the boxes of souls. What it holds each frame goes into `track`,
+// so that the run can be stored and replayed.
+class Autopilot {
+  public:
+    explicit Autopilot(LevelRun& run) : run_(run) {}
+    // Decides and sets the input of the coming frame, recording it as frame `run.Frame()`.
+    void Decide(game::InputTrack& track);
+
+  private:
+    void Set(game::InputTrack& track, const char* input, float value);
+    bool Solid(int x, int y) const;
+    // A button of the pad: held for a number of frames once pressed; a press waits for a frame
+    // with the button up, so that every press is seen as one.
+    struct Button {
+        const char* name;
+        int hold = 0;
+        int queued = 0;
+        bool down = false;
+        bool Idle() const { return hold == 0 && queued == 0; }
+    };
+    static void Press(Button& b, int frames) {
+        if (b.Idle()) b.queued = frames;
+    }
+    void Drive(game::InputTrack& track, Button& b);
+
+    LevelRun& run_;
+    Button jump_{"Jump"};
+    Button sword_{"Sword"};
+    Button shoot_{"Shoot"};
+    int cooldown_ = 0;  // frames until the next sword or shot
+    bool doubleUsed_ = false;
+    float bestX_ = -1e9f;
+    int stuckFrames_ = 0;
+    int frozenFrames_ = 0;
+    int shootingFrames_ = 0;
+    int waitingFrames_ = 0;
+    int sinceStrike_ = 100;  // frames since the large enemy ahead last struck
+};
+
+}  // namespace level_test
