@@ -225,6 +225,12 @@ class PhysicsWorld2DPairs {
     bool Contains(const PairKey& key) const {
         return const_cast<PhysicsWorld2DPairs*>(this)->Find(key).used;
     }
+    // Whether the key is held, and its index.
+    bool Lookup(const PairKey& key, std::size_t& value) const {
+        const Slot& s = const_cast<PhysicsWorld2DPairs*>(this)->Find(key);
+        value = s.value;
+        return s.used;
+    }
 
   private:
     struct Slot {
@@ -931,17 +937,18 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
                     if ((d->passFlags_ & kPassAsks) != 0 && d->index_ < c->index_) continue;
                     if (!LayersCollide(c->passLayer_, d->passLayer_)) continue;
                     PairKey key = KeyOf(c, d, true);
-                    if (index.Contains(key)) continue;
                     const b2Transform& xg = g->GetBody()->GetTransform();
                     b2AABB other;
+                    // Rectangles are tested at once (cheaper than looking the pair up); other
+                    // shapes after the look-up.
                     if (isRect && WorldRectangle(g->GetShape(), xg, other)) {
                         if (!RectanglesOverlap(rect, other)) continue;
                     } else {
+                        if (index.Contains(key)) continue;
                         if (!TightBoxesMeet(box, g->GetShape(), j, xg)) continue;
                         if (!ShapesOverlap(f->GetShape(), i, xf, g->GetShape(), j, xg)) continue;
                     }
-                    index.Insert(key, out.size());
-                    out.push_back({c, d, true, {}});
+                    if (index.Insert(key, out.size()).second) out.push_back({c, d, true, {}});
                 }
             }
         }
@@ -976,8 +983,23 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
     // A copy: callbacks may query the contacts while we go through them.
     std::vector<ContactRecord> current = contacts_;
 
+    // A step mostly finds its pairs in the order of the step before: each list is followed
+    // alongside the other, and a pair is looked up only where the orders part.
+    auto heldIn = [](const std::vector<ContactRecord>& list, const PhysicsWorld2DPairs& index,
+                     std::size_t& cursor, const PairKey& key) {
+        if (cursor < list.size() &&
+            KeyOf(list[cursor].a, list[cursor].b, list[cursor].trigger) == key) {
+            ++cursor;
+            return true;
+        }
+        std::size_t at = 0;
+        if (!index.Lookup(key, at)) return false;
+        cursor = at + 1;
+        return true;
+    };
+    std::size_t cursor = 0;
     for (const ContactRecord& r : current) {
-        int phase = before.Contains(KeyOf(r.a, r.b, r.trigger)) ? kStay : kEnter;
+        int phase = heldIn(previous, before, cursor, KeyOf(r.a, r.b, r.trigger)) ? kStay : kEnter;
         if (r.trigger) {
             DeliverTrigger(r.a, r.b, phase);
             DeliverTrigger(r.b, r.a, phase);
@@ -986,8 +1008,9 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
             DeliverCollision(r.b, r.a, &r, false, phase);
         }
     }
+    cursor = 0;
     for (const ContactRecord& r : previous) {
-        if (now.Contains(KeyOf(r.a, r.b, r.trigger))) continue;
+        if (heldIn(current, now, cursor, KeyOf(r.a, r.b, r.trigger))) continue;
         // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
         bool aIn = r.a->Participates();
         bool bIn = r.b->Participates();
