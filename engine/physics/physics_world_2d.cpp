@@ -92,33 +92,6 @@ bool ShapesOverlap(const b2Shape* a, int ia, const b2Transform& xa, const b2Shap
     return out.distance <= TrueRadius(a) + TrueRadius(b) + kOverlapTolerance;
 }
 
-// A polygon piece that is an axis-aligned rectangle on an unturned body: its world rectangle, skin
-// left out (the geometry the exact test compares).
-bool WorldRectangle(const b2Shape* s, const b2Transform& xf, b2AABB& out) {
-    if (s->GetType() != b2Shape::e_polygon || xf.q.s != 0.0f || xf.q.c != 1.0f) return false;
-    auto* poly = static_cast<const b2PolygonShape*>(s);
-    if (poly->m_count != 4) return false;
-    for (int i = 0; i < 4; ++i) {
-        const b2Vec2& n = poly->m_normals[i];
-        if (n.x != 0.0f && n.y != 0.0f) return false;
-    }
-    b2Vec2 lo = poly->m_vertices[0], hi = lo;
-    for (int i = 1; i < 4; ++i) {
-        lo = b2Min(lo, poly->m_vertices[i]);
-        hi = b2Max(hi, poly->m_vertices[i]);
-    }
-    out.lowerBound = lo + xf.p;
-    out.upperBound = hi + xf.p;
-    return true;
-}
-
-// Whether two rectangles lie within the overlap tolerance of each other (their distance).
-bool RectanglesOverlap(const b2AABB& a, const b2AABB& b) {
-    float gx = std::max({a.lowerBound.x - b.upperBound.x, b.lowerBound.x - a.upperBound.x, 0.0f});
-    float gy = std::max({a.lowerBound.y - b.upperBound.y, b.lowerBound.y - a.upperBound.y, 0.0f});
-    return gx * gx + gy * gy <= kOverlapTolerance * kOverlapTolerance;
-}
-
 // Whether the other piece's tight box meets `box` (a piece's own tight box), a cheap test before
 // the exact one: boxes hold their shapes, skins included.
 bool TightBoxesMeet(const b2AABB& box, const b2Shape* other, int child, const b2Transform& xf) {
@@ -725,39 +698,32 @@ void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle
 // ---------------------------------------------------------------------------------------------
 // Transforms
 
-void PhysicsWorld2D::Watch(Rigidbody2D* rb) {
-    Transform* t = rb->GetTransform();
-    rb->watched_ = t;
-    watch_.Mark(t);
-    mirrors_[t].bodies.push_back(rb);
+template <class T>
+std::vector<T*>& PhysicsWorld2D::MirrorList(Mirrors& m) {
+    if constexpr (std::is_same_v<T, Rigidbody2D>) {
+        return m.bodies;
+    } else {
+        return m.colliders;
+    }
 }
 
-void PhysicsWorld2D::Watch(Collider2D* c) {
-    Transform* t = c->GetTransform();
-    c->watched_ = t;
+template <class T>
+void PhysicsWorld2D::Watch(T* item) {
+    Transform* t = item->GetTransform();
+    item->watched_ = t;
     watch_.Mark(t);
-    mirrors_[t].colliders.push_back(c);
+    MirrorList<T>(mirrors_[t]).push_back(item);
 }
 
 // `transformAlive` is false on the destructor paths, where the transform may be gone already:
 // its mark then stays (a stale mark only lists a transform that has nothing left to sync).
-void PhysicsWorld2D::Unwatch(Rigidbody2D* rb, bool transformAlive) {
-    const Transform* t = rb->watched_;
+template <class T>
+void PhysicsWorld2D::Unwatch(T* item, bool transformAlive) {
+    const Transform* t = item->watched_;
     if (t == nullptr) return;
-    rb->watched_ = nullptr;
+    item->watched_ = nullptr;
     if (auto it = mirrors_.find(t); it != mirrors_.end()) {
-        std::erase(it->second.bodies, rb);
-        if (it->second.bodies.empty() && it->second.colliders.empty()) mirrors_.erase(it);
-    }
-    if (transformAlive) watch_.Unmark(const_cast<Transform*>(t));
-}
-
-void PhysicsWorld2D::Unwatch(Collider2D* c, bool transformAlive) {
-    const Transform* t = c->watched_;
-    if (t == nullptr) return;
-    c->watched_ = nullptr;
-    if (auto it = mirrors_.find(t); it != mirrors_.end()) {
-        std::erase(it->second.colliders, c);
+        std::erase(MirrorList<T>(it->second), item);
         if (it->second.bodies.empty() && it->second.colliders.empty()) mirrors_.erase(it);
     }
     if (transformAlive) watch_.Unmark(const_cast<Transform*>(t));
@@ -921,8 +887,6 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                 b2AABB box;
                 f->GetShape()->ComputeAABB(&box, xf, i);
-                b2AABB rect;
-                const bool isRect = WorldRectangle(f->GetShape(), xf, rect);
                 query.self = f;
                 query.child = i;
                 query.found.clear();
@@ -937,18 +901,12 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
                     if ((d->passFlags_ & kPassAsks) != 0 && d->index_ < c->index_) continue;
                     if (!LayersCollide(c->passLayer_, d->passLayer_)) continue;
                     PairKey key = KeyOf(c, d, true);
+                    if (index.Contains(key)) continue;
                     const b2Transform& xg = g->GetBody()->GetTransform();
-                    b2AABB other;
-                    // Rectangles are tested at once (cheaper than looking the pair up); other
-                    // shapes after the look-up.
-                    if (isRect && WorldRectangle(g->GetShape(), xg, other)) {
-                        if (!RectanglesOverlap(rect, other)) continue;
-                    } else {
-                        if (index.Contains(key)) continue;
-                        if (!TightBoxesMeet(box, g->GetShape(), j, xg)) continue;
-                        if (!ShapesOverlap(f->GetShape(), i, xf, g->GetShape(), j, xg)) continue;
-                    }
-                    if (index.Insert(key, out.size()).second) out.push_back({c, d, true, {}});
+                    if (!TightBoxesMeet(box, g->GetShape(), j, xg)) continue;
+                    if (!ShapesOverlap(f->GetShape(), i, xf, g->GetShape(), j, xg)) continue;
+                    index.Insert(key, out.size());
+                    out.push_back({c, d, true, {}});
                 }
             }
         }
@@ -1115,21 +1073,21 @@ bool PhysicsWorld2D::HasReceivers(Collider2D* self, std::uint8_t bit) {
 
 void PhysicsWorld2D::DeliverTrigger(Collider2D* self, Collider2D* other, int phase) {
     static const char* const kNames[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
+    const std::uint8_t bit = CallbackBit(false, phase);
     Engine& engine = Engine::Current();
-    ForEachReceiver(self, CallbackBit(false, phase),
-                    [&](Component* comp, ScriptComponent* s, ContactListener2D* l) {
-                        engine.Call(comp, kNames[phase], [&] {
-                            if (s != nullptr) {
-                                if (phase == kEnter) s->OnTriggerEnter2D(other);
-                                if (phase == kStay) s->OnTriggerStay2D(other);
-                                if (phase == kExit) s->OnTriggerExit2D(other);
-                            } else {
-                                if (phase == kEnter) l->OnTriggerEnter2D(other);
-                                if (phase == kStay) l->OnTriggerStay2D(other);
-                                if (phase == kExit) l->OnTriggerExit2D(other);
-                            }
-                        });
-                    });
+    ForEachReceiver(self, bit, [&](Component* comp, ScriptComponent* s, ContactListener2D* l) {
+        engine.Call(comp, kNames[phase], [&] {
+            if (s != nullptr) {
+                if (phase == kEnter) s->OnTriggerEnter2D(other);
+                if (phase == kStay) s->OnTriggerStay2D(other);
+                if (phase == kExit) s->OnTriggerExit2D(other);
+            } else {
+                if (phase == kEnter) l->OnTriggerEnter2D(other);
+                if (phase == kStay) l->OnTriggerStay2D(other);
+                if (phase == kExit) l->OnTriggerExit2D(other);
+            }
+        });
+    });
 }
 
 void PhysicsWorld2D::DeliverCollision(Collider2D* self, Collider2D* other,

@@ -176,10 +176,12 @@ class PhysicsWorld2D final : public EngineModule {
         std::vector<Rigidbody2D*> bodies;
         std::vector<Collider2D*> colliders;
     };
-    void Watch(Rigidbody2D* body);
-    void Unwatch(Rigidbody2D* body, bool transformAlive);
-    void Watch(Collider2D* collider);
-    void Unwatch(Collider2D* collider, bool transformAlive);
+    template <class T>
+    static std::vector<T*>& MirrorList(Mirrors& mirrors);
+    template <class T>
+    void Watch(T* item);
+    template <class T>
+    void Unwatch(T* item, bool transformAlive);
     void SyncBody(Rigidbody2D* body, std::uint64_t now);
     void SyncCollider(Collider2D* collider, std::uint64_t now);
     void WriteBack();
