@@ -49,6 +49,9 @@ class Component;
 class JsonReadContext;
 class JsonWriteContext;
 struct ClassInfo;
+class ScriptComponent;
+class Collider2D;
+struct Collision2D;
 
 inline constexpr const char* kObjectClassName = "Engine.Object";
 inline constexpr const char* kComponentClassName = "Engine.Component";
@@ -165,6 +168,10 @@ struct ClassInfo {
     bool isComponent = false;
     bool isRecord = false;
     bool serializableMark = false;
+    // The contact callbacks of a script class that are the base's, which do nothing (bit
+    // 3 * kind + phase: kind 0 triggers, 1 collisions; phase 0 enter, 1 stay, 2 exit), so the
+    // physics world need not call them.
+    std::uint8_t baseContactCallbacks = 0;
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::shared_ptr<void>()> createRecord;
     std::function<std::shared_ptr<Object>()> createObject;  // data assets
@@ -957,6 +964,38 @@ class ClassBuilder {
     ClassInfo& info_;
 };
 
+namespace detail {
+// Whether the callback that T's name lookup finds is ScriptComponent's own (an inaccessible,
+// overloaded or ambiguous name counts as the class's own: it is called).
+#define ENGINE_BASE_CALLBACK_TRAIT(Name, Arg)                     \
+    template <class T, class = void>                              \
+    struct BaseCallback##Name : std::false_type {};               \
+    template <class T>                                            \
+    struct BaseCallback##Name<T, std::void_t<decltype(&T::Name)>> \
+        : std::is_same<decltype(&T::Name), void (ScriptComponent::*)(Arg)> {};
+ENGINE_BASE_CALLBACK_TRAIT(OnTriggerEnter2D, Collider2D*)
+ENGINE_BASE_CALLBACK_TRAIT(OnTriggerStay2D, Collider2D*)
+ENGINE_BASE_CALLBACK_TRAIT(OnTriggerExit2D, Collider2D*)
+ENGINE_BASE_CALLBACK_TRAIT(OnCollisionEnter2D, const Collision2D&)
+ENGINE_BASE_CALLBACK_TRAIT(OnCollisionStay2D, const Collision2D&)
+ENGINE_BASE_CALLBACK_TRAIT(OnCollisionExit2D, const Collision2D&)
+#undef ENGINE_BASE_CALLBACK_TRAIT
+
+template <class T>
+constexpr std::uint8_t BaseContactCallbacks() {
+    if constexpr (!std::is_base_of_v<ScriptComponent, T>) {
+        return 0;
+    } else {
+        return static_cast<std::uint8_t>((BaseCallbackOnTriggerEnter2D<T>::value ? 1 : 0) |
+                                         (BaseCallbackOnTriggerStay2D<T>::value ? 2 : 0) |
+                                         (BaseCallbackOnTriggerExit2D<T>::value ? 4 : 0) |
+                                         (BaseCallbackOnCollisionEnter2D<T>::value ? 8 : 0) |
+                                         (BaseCallbackOnCollisionStay2D<T>::value ? 16 : 0) |
+                                         (BaseCallbackOnCollisionExit2D<T>::value ? 32 : 0));
+    }
+}
+}  // namespace detail
+
 template <class T>
 bool Registry::Register(const char* fullName, const char* baseName, bool record) {
     auto info = std::make_unique<ClassInfo>();
@@ -970,6 +1009,7 @@ bool Registry::Register(const char* fullName, const char* baseName, bool record)
     info->isComponent = std::is_base_of_v<Component, T>;
     info->isRecord = record;
     info->serializableMark = SerializableMark<T>::value;
+    info->baseContactCallbacks = detail::BaseContactCallbacks<T>();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         if constexpr (std::is_base_of_v<Component, T>) {
             info->createComponent = [] { return std::unique_ptr<Component>(new T()); };

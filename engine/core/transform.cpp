@@ -41,6 +41,43 @@ Quaternion LookRotation(Vector3 forward, Vector3 up) {
 }
 }  // namespace
 
+TransformWatch::~TransformWatch() {
+    for (Transform* t : listed_) {
+        t->watchListed_ = false;
+        if (t->watchMarks_ == 0) t->watch_ = nullptr;
+    }
+}
+
+void TransformWatch::Mark(Transform* t) {
+    ++t->watchMarks_;
+    t->watch_ = this;
+    t->MarkWatchedUpwards();
+}
+
+void TransformWatch::Unmark(Transform* t) {
+    if (t->watchMarks_ == 0) return;
+    // A listed transform keeps its watch until drained (the entry stays where it is).
+    if (--t->watchMarks_ == 0 && !t->watchListed_) t->watch_ = nullptr;
+}
+
+Transform::~Transform() {
+    if (watchListed_ && watch_ != nullptr) std::erase(watch_->listed_, this);
+}
+
+void Transform::MarkWatchedUpwards() {
+    for (Transform* t = this; t != nullptr && !t->watchedBelow_; t = t->parent_)
+        t->watchedBelow_ = true;
+}
+
+void Transform::ListWatched() {
+    if (watchMarks_ != 0 && !watchListed_) {
+        watchListed_ = true;
+        watch_->listed_.push_back(this);
+    }
+    for (Transform* c : children_)
+        if (c->watchedBelow_) c->ListWatched();
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent == this || (parent != nullptr && parent->IsChildOf(this))) {
@@ -54,7 +91,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Transform* old = parent_;
     if (old != nullptr) std::erase(old->children_, this);
     parent_ = parent;
+    ++parentChanges_;
     if (parent != nullptr) parent->children_.push_back(this);
+    if (watchedBelow_ && parent != nullptr) parent->MarkWatchedUpwards();
     Touch();
     if (worldPositionStays) {
         SetPosition(pos);
@@ -128,8 +167,7 @@ Vector3 Transform::Position() const {
 }
 
 void Transform::SetPosition(Vector3 world) {
-    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
-    Touch();
+    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::Rotation() const {
@@ -138,9 +176,8 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
     Quaternion w = world.Normalized();
-    localRotation_ =
-        parent_ != nullptr ? (Quaternion::Inverse(parent_->Rotation()) * w).Normalized() : w;
-    Touch();
+    SetLocalRotationRaw(
+        parent_ != nullptr ? (Quaternion::Inverse(parent_->Rotation()) * w).Normalized() : w);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -177,8 +214,7 @@ void Transform::Rotate(float zDegrees, Space space) {
 void Transform::Rotate(Vector3 euler, Space space) {
     Quaternion q = Quaternion::Euler(euler);
     if (space == Space::Self) {
-        localRotation_ = (localRotation_ * q).Normalized();
-        Touch();
+        SetLocalRotationRaw((localRotation_ * q).Normalized());
     } else {
         SetRotation(q * Rotation());
     }
@@ -195,10 +231,9 @@ void Transform::LookAt(Vector3 worldPoint) {
 }
 
 void Transform::ResetLocal() {
-    localPosition_ = Vector3::Zero();
-    localRotation_ = Quaternion::Identity();
-    localScale_ = Vector3::One();
-    Touch();
+    SetLocalPosition(Vector3::Zero());
+    SetLocalRotationRaw(Quaternion::Identity());
+    SetLocalScale(Vector3::One());
 }
 
 std::uint64_t Transform::HierarchyChangeStamp() const {

@@ -12,6 +12,32 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// The transforms whose world placement a system mirrors (the physics world's bodies and
+// colliders) carry marks of its watch. A change of a marked transform, or of one of its
+// ancestors, lists the marked transform here once until the next drain, so the system looks at
+// what may have moved instead of at every mark.
+class TransformWatch {
+  public:
+    TransformWatch() = default;
+    ~TransformWatch();
+    TransformWatch(const TransformWatch&) = delete;
+    TransformWatch& operator=(const TransformWatch&) = delete;
+
+    // Marks may stack (a body and colliders on one object); a transform carries one watch.
+    void Mark(Transform* t);
+    void Unmark(Transform* t);
+    bool Empty() const { return listed_.empty(); }
+    // Hands over the listed transforms, each once, in the order listed; the list is then empty.
+    template <class F>
+    void Drain(F&& visit);
+
+  private:
+    friend class Transform;
+    std::vector<Transform*> listed_;
+};
+
 // Position, rotation and scale of a scene object, relative to its parent. World values are
 // derived through the parent chain. Units: world units and degrees.
 //
@@ -45,26 +71,22 @@ class Transform final : public Component {
     void SetPosition(Vector3 world);
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 local) {
+        if (Same(local, localPosition_)) return;
         localPosition_ = local;
         Touch();
     }
     Quaternion Rotation() const;
     void SetRotation(Quaternion world);
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion local) {
-        localRotation_ = local.Normalized();
-        Touch();
-    }
+    void SetLocalRotation(Quaternion local) { SetLocalRotationRaw(local.Normalized()); }
     // Each in [0, 360).
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 deg) {
-        localRotation_ = Quaternion::Euler(deg);
-        Touch();
-    }
+    void SetLocalEulerAngles(Vector3 deg) { SetLocalRotationRaw(Quaternion::Euler(deg)); }
     Vector3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vector3 scale) {
+        if (Same(scale, localScale_)) return;
         localScale_ = scale;
         Touch();
     }
@@ -98,24 +120,64 @@ class Transform final : public Component {
     void ResetLocal();
 
     // Change stamps. Every change of a local value or of the parent takes a new number from one
-    // counter, so systems that mirror world placements (physics bodies) can tell cheaply whether
-    // anything moved since they last looked.
+    // counter (setting a value it already has changes nothing), so systems that mirror world
+    // placements (physics bodies) can tell cheaply whether anything moved since they last looked.
     static std::uint64_t ChangeCounter() { return changeCounter_; }
     // The newest stamp of this transform and its ancestors: above an earlier ChangeCounter()
     // reading when the world placement may have changed since.
     std::uint64_t HierarchyChangeStamp() const;
+    // Counts the parent changes of every transform: what hangs above anything changed only when
+    // it moved.
+    static std::uint64_t ParentChangeCounter() { return parentChanges_; }
+
+    ~Transform() override;
 
   private:
     friend class Engine;
     friend class GameObject;
-    void Touch() { changeStamp_ = ++changeCounter_; }
+    friend class TransformWatch;
+    // Exactly the same value (a cheap test that keeps no-op writes from counting as moves).
+    static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    void SetLocalRotationRaw(Quaternion q) {
+        if (q.x == localRotation_.x && q.y == localRotation_.y && q.z == localRotation_.z &&
+            q.w == localRotation_.w)
+            return;
+        localRotation_ = q;
+        Touch();
+    }
+    void Touch() {
+        changeStamp_ = ++changeCounter_;
+        if (watchedBelow_) ListWatched();
+    }
+    // Lists the marked transforms of this subtree in their watches.
+    void ListWatched();
+    void MarkWatchedUpwards();
     static inline std::uint64_t changeCounter_ = 0;
+    static inline std::uint64_t parentChanges_ = 0;
     std::uint64_t changeStamp_ = 0;
+    TransformWatch* watch_ = nullptr;  // while marked
+    std::uint32_t watchMarks_ = 0;
+    // Whether a mark was ever at or below this transform (never cleared: a stale one only costs
+    // a look).
+    bool watchedBelow_ = false;
+    bool watchListed_ = false;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };
+
+template <class F>
+void TransformWatch::Drain(F&& visit) {
+    // Visitors may list more (nothing they do should move transforms, but stay safe).
+    for (std::size_t i = 0; i < listed_.size(); ++i) {
+        Transform* t = listed_[i];
+        t->watchListed_ = false;
+        if (t->watchMarks_ == 0) t->watch_ = nullptr;
+        visit(t);
+    }
+    listed_.clear();
+}
 
 }  // namespace engine

@@ -27,6 +27,8 @@ struct ContactReceiver2D {
     Component* component = nullptr;
     ScriptComponent* script = nullptr;
     ContactListener2D* listener = nullptr;
+    // The callbacks its class leaves to the script base (ClassInfo::baseContactCallbacks).
+    std::uint8_t baseCallbacks = 0;
 };
 struct ContactReceivers2D {
     const GameObject* object = nullptr;
@@ -103,12 +105,18 @@ class Collider2D : public Component {
     PhysicsWorld2D* world_ = nullptr;
     bool registered_ = false;
     std::size_t index_ = 0;
+    const Transform* watched_ = nullptr;  // the transform marked for it (identity only)
     Handle<Rigidbody2D> attached_;
     b2Body* host_ = nullptr;
     bool ownsHost_ = false;
     std::vector<b2Fixture*> fixtures_;
     Affine2D placement_;  // object-local to host-body-local
     std::uint64_t syncStamp_ = 0;
+    // Transform::ParentChangeCounter() when its body was last looked for.
+    std::uint64_t ownerStamp_ = 0;
+    // Read at the start of each trigger pass.
+    std::uint8_t passFlags_ = 0;
+    int passLayer_ = 0;
     ContactReceivers2D ownReceivers_;
     ContactReceivers2D bodyReceivers_;
 };

@@ -31,6 +31,10 @@ constexpr float kFriction = 0.4f;
 
 enum Phase { kEnter, kStay, kExit };
 
+// A collider's part in a trigger pass.
+constexpr std::uint8_t kPassIn = 1;    // takes part
+constexpr std::uint8_t kPassAsks = 2;  // has a body: its pieces look for overlaps
+
 b2Vec2 ToB2(Vector2 v) {
     return {v.x, v.y};
 }
@@ -174,34 +178,46 @@ std::size_t HashOf(const PairKey& k) {
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+}  // namespace
+
 // Pairs to their index in a list of contacts: open addressing in one block, as a step finds and
 // compares hundreds of pairs.
-class PairIndex {
+class PhysicsWorld2DPairs {
   public:
-    explicit PairIndex(std::size_t expected) { Reserve(expected); }
+    explicit PhysicsWorld2DPairs(std::size_t expected) { Reserve(expected); }
 
     // The index held for the key, else `value`, now held; second: whether it was added.
     std::pair<std::size_t, bool> Insert(const PairKey& key, std::size_t value) {
         if ((count_ + 1) * 2 > slots_.size()) Reserve(slots_.size());
         Slot& s = Find(key);
         if (s.used) return {s.value, false};
-        s = {key, value, true};
+        s = {key.lo, key.hi, static_cast<std::uint32_t>(value), key.trigger, true};
         ++count_;
         return {value, true};
     }
-    bool Contains(const PairKey& key) const { return const_cast<PairIndex*>(this)->Find(key).used; }
+    bool Contains(const PairKey& key) const {
+        return const_cast<PhysicsWorld2DPairs*>(this)->Find(key).used;
+    }
+    // Whether the key is held, and its index.
+    bool Lookup(const PairKey& key, std::size_t& value) const {
+        const Slot& s = const_cast<PhysicsWorld2DPairs*>(this)->Find(key);
+        value = s.value;
+        return s.used;
+    }
 
   private:
     struct Slot {
-        PairKey key{};
-        std::size_t value = 0;
+        const Collider2D* lo = nullptr;
+        const Collider2D* hi = nullptr;
+        std::uint32_t value = 0;
+        bool trigger = false;
         bool used = false;
     };
     Slot& Find(const PairKey& key) {
         std::size_t mask = slots_.size() - 1;
         for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
-            if (!s.used || s.key == key) return s;
+            if (!s.used || (s.lo == key.lo && s.hi == key.hi && s.trigger == key.trigger)) return s;
         }
     }
     void Reserve(std::size_t expected) {
@@ -211,13 +227,11 @@ class PairIndex {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(capacity, Slot{});
         for (const Slot& s : old)
-            if (s.used) Find(s.key) = s;
+            if (s.used) Find(PairKey{s.lo, s.hi, s.trigger}) = s;
     }
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
 };
-
-}  // namespace
 
 template <class T>
 void PhysicsWorld2D::SwapRemove(std::vector<T*>& list, T* item) {
@@ -272,6 +286,8 @@ PhysicsWorld2D::~PhysicsWorld2D() {
         j->world_ = nullptr;
     }
     world_->SetDestructionListener(nullptr);
+    for (Collider2D* c : colliders_) Unwatch(c, true);
+    for (Rigidbody2D* b : bodies_) Unwatch(b, true);
     for (Collider2D* c : colliders_) {
         c->fixtures_.clear();
         c->host_ = nullptr;
@@ -375,6 +391,7 @@ void PhysicsWorld2D::AddBody(Rigidbody2D* rb) {
     rb->index_ = bodies_.size();
     bodies_.push_back(rb);
     CreateB2Body(rb);
+    Watch(rb);
     // Colliders of this object and its descendants that now belong to this body.
     std::vector<Collider2D*> candidates;
     std::function<void(Transform*)> collect = [&](Transform* t) {
@@ -439,6 +456,7 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D* rb) {
     }
     rb->body_ = nullptr;
     SwapRemove(bodies_, rb);
+    Unwatch(rb, true);
     rb->registered_ = false;
     for (Collider2D* c : moved) Attach(c);
 }
@@ -469,6 +487,7 @@ void PhysicsWorld2D::Forget(Rigidbody2D* rb) {
             rb->body_ = nullptr;
         }
         SwapRemove(bodies_, rb);
+        Unwatch(rb, false);
         rb->registered_ = false;
     }
     rb->world_ = nullptr;
@@ -528,10 +547,12 @@ void PhysicsWorld2D::AddCollider(Collider2D* c) {
     c->registered_ = true;
     c->index_ = colliders_.size();
     colliders_.push_back(c);
+    Watch(c);
     Attach(c);
 }
 
 void PhysicsWorld2D::Attach(Collider2D* c) {
+    c->ownerStamp_ = Transform::ParentChangeCounter();
     Rigidbody2D* owner = FindOwner(c);
     c->attached_ = owner;
     if (owner != nullptr) {
@@ -606,6 +627,7 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* c) {
     if (!c->registered_) return;
     Detach(c);
     SwapRemove(colliders_, c);
+    Unwatch(c, true);
     c->registered_ = false;
 }
 
@@ -620,6 +642,7 @@ void PhysicsWorld2D::ColliderDestroyed(Collider2D* c) {
     RemoveCollider(c);
     // The collider's memory goes at the end of this frame: its contacts end now.
     std::vector<ContactRecord> ended;
+    contactsIndexValid_ = false;
     std::erase_if(contacts_, [&](ContactRecord& r) {
         if (r.a != c && r.b != c) return false;
         ended.push_back(std::move(r));
@@ -646,21 +669,17 @@ void PhysicsWorld2D::Forget(Collider2D* c) {
         }
         c->host_ = nullptr;
         SwapRemove(colliders_, c);
+        Unwatch(c, false);
         c->registered_ = false;
     }
+    contactsIndexValid_ = false;
     std::erase_if(contacts_, [c](const ContactRecord& r) { return r.a == c || r.b == c; });
     c->world_ = nullptr;
 }
 
 void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle,
-                                  std::uint64_t counterBefore) {
-    // When that transform's move was the only change since the last sync and nothing hangs
-    // below it, the world stays in sync: the next query need not look at every transform.
-    bool onlyThisMoved = counterBefore != 0 && counterBefore == syncedCounter_ &&
-                         Transform::ChangeCounter() == counterBefore + 1 &&
-                         rb->GetTransform()->ChildCount() == 0;
+                                  std::uint64_t /*counterBefore*/) {
     TeleportBody(rb, position, angle);
-    if (onlyThisMoved) syncedCounter_ = Transform::ChangeCounter();
 }
 
 void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle) {
@@ -679,12 +698,60 @@ void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle
 // ---------------------------------------------------------------------------------------------
 // Transforms
 
+template <class T>
+std::vector<T*>& PhysicsWorld2D::MirrorList(Mirrors& m) {
+    if constexpr (std::is_same_v<T, Rigidbody2D>) {
+        return m.bodies;
+    } else {
+        return m.colliders;
+    }
+}
+
+template <class T>
+void PhysicsWorld2D::Watch(T* item) {
+    Transform* t = item->GetTransform();
+    item->watched_ = t;
+    watch_.Mark(t);
+    MirrorList<T>(mirrors_[t]).push_back(item);
+}
+
+// `transformAlive` is false on the destructor paths, where the transform may be gone already:
+// its mark then stays (a stale mark only lists a transform that has nothing left to sync).
+template <class T>
+void PhysicsWorld2D::Unwatch(T* item, bool transformAlive) {
+    const Transform* t = item->watched_;
+    if (t == nullptr) return;
+    item->watched_ = nullptr;
+    if (auto it = mirrors_.find(t); it != mirrors_.end()) {
+        std::erase(MirrorList<T>(it->second), item);
+        if (it->second.bodies.empty() && it->second.colliders.empty()) mirrors_.erase(it);
+    }
+    if (transformAlive) watch_.Unmark(const_cast<Transform*>(t));
+}
+
 void PhysicsWorld2D::SyncTransforms() {
+    if (watch_.Empty()) return;
     std::uint64_t now = Transform::ChangeCounter();
-    if (now == syncedCounter_) return;
-    for (Rigidbody2D* rb : bodies_) SyncBody(rb, now);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i], now);
-    syncedCounter_ = now;
+    // Scratch lists kept between calls (taken, in case a sync ever queries again).
+    std::vector<Rigidbody2D*> bodies = std::move(syncBodies_);
+    std::vector<Collider2D*> colliders = std::move(syncColliders_);
+    bodies.clear();
+    colliders.clear();
+    watch_.Drain([&](Transform* t) {
+        auto it = mirrors_.find(t);
+        if (it == mirrors_.end()) return;
+        bodies.insert(bodies.end(), it->second.bodies.begin(), it->second.bodies.end());
+        colliders.insert(colliders.end(), it->second.colliders.begin(), it->second.colliders.end());
+    });
+    // In registration order, as a full pass would go: bodies first, since a collider's placement
+    // is read against its body's pose.
+    auto byIndex = [](const auto* a, const auto* b) { return a->index_ < b->index_; };
+    std::sort(bodies.begin(), bodies.end(), byIndex);
+    std::sort(colliders.begin(), colliders.end(), byIndex);
+    for (Rigidbody2D* rb : bodies) SyncBody(rb, now);
+    for (Collider2D* c : colliders) SyncCollider(c, now);
+    syncBodies_ = std::move(bodies);
+    syncColliders_ = std::move(colliders);
 }
 
 void PhysicsWorld2D::SyncBody(Rigidbody2D* rb, std::uint64_t now) {
@@ -707,11 +774,16 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
     Transform* t = c->GetTransform();
     if (t->HierarchyChangeStamp() <= c->syncStamp_) return;
     c->syncStamp_ = now;
-    // Moved under (or out from under) a body.
-    if (FindOwner(c) != c->attached_.Get()) {
-        Detach(c);
-        Attach(c);
-        return;
+    // Moved under (or out from under) a body. Its body can only have changed when a parent
+    // changed somewhere or that body is gone (adding and removing bodies re-attaches at once).
+    Rigidbody2D* attached = c->attached_.Get();
+    if (attached == nullptr || c->ownerStamp_ != Transform::ParentChangeCounter()) {
+        c->ownerStamp_ = Transform::ParentChangeCounter();
+        if (FindOwner(c) != attached) {
+            Detach(c);
+            Attach(c);
+            return;
+        }
     }
     if (c->ownsHost_) {
         Vector2 pos(t->Position());
@@ -768,15 +840,24 @@ void PhysicsWorld2D::PhysicsStep(float step) {
     world_->Step(step, 8, 3);
     WriteBack();
     std::vector<ContactRecord> found;
-    FindContacts(found);
+    auto index = std::make_unique<PhysicsWorld2DPairs>(contacts_.size() + 16);
+    FindContacts(found, *index);
     std::vector<ContactRecord> previous = std::move(contacts_);
     contacts_ = std::move(found);
-    Dispatch(previous);
+    // The index of the last step's contacts serves as long as nothing changed them since.
+    std::unique_ptr<PhysicsWorld2DPairs> before = std::move(contactsIndex_);
+    if (before == nullptr || !contactsIndexValid_) {
+        before = std::make_unique<PhysicsWorld2DPairs>(previous.size());
+        for (std::size_t i = 0; i < previous.size(); ++i)
+            before->Insert(KeyOf(previous[i].a, previous[i].b, previous[i].trigger), i);
+    }
+    contactsIndex_ = std::move(index);
+    contactsIndexValid_ = true;
+    Dispatch(previous, *before, *contactsIndex_);
 }
 
-void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out) {
+void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index) {
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    PairIndex index(contacts_.size() + 16);
 
     // Trigger overlaps, from every collider that has a body.
     struct Query {
@@ -791,8 +872,16 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out) {
             return true;
         }
     } query{&bp, nullptr, 0, {}};
+    // What each collider brings to this pass, read once: whether it takes part, whether its
+    // pieces ask the broad phase (those with a body), and its layer.
     for (Collider2D* c : colliders_) {
-        if (c->attached_.Get() == nullptr || !c->Participates()) continue;
+        c->passFlags_ = 0;
+        if (!c->Participates()) continue;
+        c->passFlags_ = kPassIn | (c->attached_.Get() != nullptr ? kPassAsks : 0);
+        c->passLayer_ = c->Layer();
+    }
+    for (Collider2D* c : colliders_) {
+        if ((c->passFlags_ & kPassAsks) == 0) continue;
         for (b2Fixture* f : c->fixtures_) {
             const b2Transform& xf = f->GetBody()->GetTransform();
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
@@ -806,10 +895,13 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out) {
                     Collider2D* d = ColliderOf(g);
                     if (d == nullptr || d == c) continue;
                     if (!c->isTrigger_ && !d->isTrigger_) continue;
-                    if (!LayersCollide(c->Layer(), d->Layer())) continue;
+                    if ((d->passFlags_ & kPassIn) == 0) continue;
+                    // A pair with an earlier asking collider was decided when that one asked
+                    // (the tests are symmetric and its pieces found these).
+                    if ((d->passFlags_ & kPassAsks) != 0 && d->index_ < c->index_) continue;
+                    if (!LayersCollide(c->passLayer_, d->passLayer_)) continue;
                     PairKey key = KeyOf(c, d, true);
                     if (index.Contains(key)) continue;
-                    if (!d->Participates()) continue;
                     const b2Transform& xg = g->GetBody()->GetTransform();
                     if (!TightBoxesMeet(box, g->GetShape(), j, xg)) continue;
                     if (!ShapesOverlap(f->GetShape(), i, xf, g->GetShape(), j, xg)) continue;
@@ -844,18 +936,28 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out) {
     }
 }
 
-void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous) {
-    PairIndex before(previous.size());
-    for (std::size_t i = 0; i < previous.size(); ++i)
-        before.Insert(KeyOf(previous[i].a, previous[i].b, previous[i].trigger), i);
+void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
+                              const PhysicsWorld2DPairs& before, const PhysicsWorld2DPairs& now) {
     // A copy: callbacks may query the contacts while we go through them.
     std::vector<ContactRecord> current = contacts_;
-    PairIndex now(current.size());
-    for (std::size_t i = 0; i < current.size(); ++i)
-        now.Insert(KeyOf(current[i].a, current[i].b, current[i].trigger), i);
 
+    // A step mostly finds its pairs in the order of the step before: each list is followed
+    // alongside the other, and a pair is looked up only where the orders part.
+    auto heldIn = [](const std::vector<ContactRecord>& list, const PhysicsWorld2DPairs& index,
+                     std::size_t& cursor, const PairKey& key) {
+        if (cursor < list.size() &&
+            KeyOf(list[cursor].a, list[cursor].b, list[cursor].trigger) == key) {
+            ++cursor;
+            return true;
+        }
+        std::size_t at = 0;
+        if (!index.Lookup(key, at)) return false;
+        cursor = at + 1;
+        return true;
+    };
+    std::size_t cursor = 0;
     for (const ContactRecord& r : current) {
-        int phase = before.Contains(KeyOf(r.a, r.b, r.trigger)) ? kStay : kEnter;
+        int phase = heldIn(previous, before, cursor, KeyOf(r.a, r.b, r.trigger)) ? kStay : kEnter;
         if (r.trigger) {
             DeliverTrigger(r.a, r.b, phase);
             DeliverTrigger(r.b, r.a, phase);
@@ -864,8 +966,9 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous) {
             DeliverCollision(r.b, r.a, &r, false, phase);
         }
     }
+    cursor = 0;
     for (const ContactRecord& r : previous) {
-        if (now.Contains(KeyOf(r.a, r.b, r.trigger))) continue;
+        if (heldIn(current, now, cursor, KeyOf(r.a, r.b, r.trigger))) continue;
         // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
         bool aIn = r.a->Participates();
         bool bIn = r.b->Participates();
@@ -890,65 +993,89 @@ const std::vector<ContactReceiver2D>& ReceiversOf(GameObject* obj, ContactReceiv
         cache.list.clear();
         for (Component* comp : obj->Components()) {
             if (auto* s = dynamic_cast<ScriptComponent*>(comp)) {
-                cache.list.push_back({comp, s, nullptr});
+                const ClassInfo* info = comp->Class();
+                cache.list.push_back(
+                    {comp, s, nullptr, info != nullptr ? info->baseContactCallbacks : uint8_t{0}});
             } else if (auto* l = dynamic_cast<ContactListener2D*>(comp)) {
-                cache.list.push_back({comp, nullptr, l});
+                cache.list.push_back({comp, nullptr, l, 0});
             }
         }
     }
     return cache.list;
 }
 
+// The bit of a callback in ContactReceiver2D::baseCallbacks.
+std::uint8_t CallbackBit(bool collision, int phase) {
+    return static_cast<std::uint8_t>(1u << ((collision ? 3 : 0) + phase));
+}
+
+// Calls `f` for the receivers of `obj` whose class has its own callback `bit`.
 template <class F>
-void VisitReceivers(GameObject* obj, ContactReceivers2D& cache, F& f) {
+void VisitReceivers(GameObject* obj, ContactReceivers2D& cache, std::uint8_t bit, F& f) {
     const std::vector<ContactReceiver2D>& list = ReceiversOf(obj, cache);
     if (list.empty()) return;
     // Callbacks may change the components (and so the cache): go through the live ones of now.
+    struct Entry {
+        Component* component;
+        ScriptComponent* script;
+        ContactListener2D* listener;
+    };
     constexpr std::size_t kInline = 8;
-    std::array<ContactReceiver2D, kInline> inlineCopy;
-    std::vector<ContactReceiver2D> heapCopy;
-    ContactReceiver2D* copy = inlineCopy.data();
+    Entry inlineCopy[kInline];
+    std::vector<Entry> heapCopy;
+    Entry* copy = inlineCopy;
     if (list.size() > kInline) {
         heapCopy.resize(list.size());
         copy = heapCopy.data();
     }
     std::size_t n = 0;
-    for (const ContactReceiver2D& r : list)
-        if (r.component->IsAlive()) copy[n++] = r;
+    for (const ContactReceiver2D& r : list) {
+        // The base's callbacks do nothing: they are not called.
+        if ((r.baseCallbacks & bit) == 0 && r.component->IsAlive())
+            copy[n++] = {r.component, r.script, r.listener};
+    }
     for (std::size_t i = 0; i < n; ++i) {
-        const ContactReceiver2D& r = copy[i];
+        const Entry& r = copy[i];
         if (r.component->IsActiveAndEnabled()) f(r.component, r.script, r.listener);
     }
+}
+
+// Whether any receiver of `obj` has its own callback `bit`.
+bool AnyReceiver(GameObject* obj, ContactReceivers2D& cache, std::uint8_t bit) {
+    for (const ContactReceiver2D& r : ReceiversOf(obj, cache))
+        if ((r.baseCallbacks & bit) == 0) return true;
+    return false;
 }
 
 }  // namespace
 
 // The objects whose components hear a collider's contacts: its own and its body's.
 template <class F>
-void PhysicsWorld2D::ForEachReceiver(Collider2D* self, F&& f) {
+void PhysicsWorld2D::ForEachReceiver(Collider2D* self, std::uint8_t bit, F&& f) {
     GameObject* go = self->GetGameObject();
     if (go == nullptr) return;
     Rigidbody2D* rb = self->AttachedRigidbody();
     GameObject* bodyObject = rb != nullptr ? rb->GetGameObject() : nullptr;
-    VisitReceivers(go, self->ownReceivers_, f);
+    VisitReceivers(go, self->ownReceivers_, bit, f);
     if (bodyObject != nullptr && bodyObject != go)
-        VisitReceivers(bodyObject, self->bodyReceivers_, f);
+        VisitReceivers(bodyObject, self->bodyReceivers_, bit, f);
 }
 
-bool PhysicsWorld2D::HasReceivers(Collider2D* self) {
+bool PhysicsWorld2D::HasReceivers(Collider2D* self, std::uint8_t bit) {
     GameObject* go = self->GetGameObject();
     if (go == nullptr) return false;
-    if (!ReceiversOf(go, self->ownReceivers_).empty()) return true;
+    if (AnyReceiver(go, self->ownReceivers_, bit)) return true;
     Rigidbody2D* rb = self->AttachedRigidbody();
     GameObject* bodyObject = rb != nullptr ? rb->GetGameObject() : nullptr;
     return bodyObject != nullptr && bodyObject != go &&
-           !ReceiversOf(bodyObject, self->bodyReceivers_).empty();
+           AnyReceiver(bodyObject, self->bodyReceivers_, bit);
 }
 
 void PhysicsWorld2D::DeliverTrigger(Collider2D* self, Collider2D* other, int phase) {
     static const char* const kNames[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
+    const std::uint8_t bit = CallbackBit(false, phase);
     Engine& engine = Engine::Current();
-    ForEachReceiver(self, [&](Component* comp, ScriptComponent* s, ContactListener2D* l) {
+    ForEachReceiver(self, bit, [&](Component* comp, ScriptComponent* s, ContactListener2D* l) {
         engine.Call(comp, kNames[phase], [&] {
             if (s != nullptr) {
                 if (phase == kEnter) s->OnTriggerEnter2D(other);
@@ -967,7 +1094,8 @@ void PhysicsWorld2D::DeliverCollision(Collider2D* self, Collider2D* other,
                                       const ContactRecord* record, bool selfIsA, int phase) {
     static const char* const kNames[] = {"OnCollisionEnter2D", "OnCollisionStay2D",
                                          "OnCollisionExit2D"};
-    if (!HasReceivers(self)) return;
+    const std::uint8_t bit = CallbackBit(true, phase);
+    if (!HasReceivers(self, bit)) return;
     Collision2D collision;
     collision.collider = other;
     collision.otherCollider = self;
@@ -978,7 +1106,7 @@ void PhysicsWorld2D::DeliverCollision(Collider2D* self, Collider2D* other,
             collision.contacts.push_back({p.point, selfIsA ? -p.normal : p.normal, p.separation});
     }
     Engine& engine = Engine::Current();
-    ForEachReceiver(self, [&](Component* comp, ScriptComponent* s, ContactListener2D* l) {
+    ForEachReceiver(self, bit, [&](Component* comp, ScriptComponent* s, ContactListener2D* l) {
         engine.Call(comp, kNames[phase], [&] {
             if (s != nullptr) {
                 if (phase == kEnter) s->OnCollisionEnter2D(collision);

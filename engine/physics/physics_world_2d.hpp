@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -25,6 +26,7 @@ class Collider2D;
 class HingeJoint2D;
 class Rigidbody2D;
 class PhysicsWorld2DFilter;
+class PhysicsWorld2DPairs;
 class PhysicsWorld2DJoints;
 
 // The 2D physics of the running engine (one world, whose contents are the current scene's
@@ -68,7 +70,8 @@ class PhysicsWorld2D final : public EngineModule {
     LayerMask GetLayerCollisionMask(int layer) const;
     void SetLayerCollisionMask(int layer, LayerMask mask);
 
-    // Reads transforms that changed since the last look into the bodies and collider shapes.
+    // Reads transforms that changed since the last look into the bodies and collider shapes
+    // (only those of bodies and colliders whose transform, or an ancestor, changed).
     void SyncTransforms();
 
     // A ray cast. `direction` is normalised here; a zero direction or length tests the origin only.
@@ -124,7 +127,7 @@ class PhysicsWorld2D final : public EngineModule {
     // Moves a registered body and its transform's record to a new pose at once (radians).
     void TeleportBody(Rigidbody2D* body, Vector2 position, float angle);
     // The same after its transform was set, `counterBefore` being Transform::ChangeCounter()
-    // just before that.
+    // just before that (kept for callers; the transform watch now tells what moved).
     void TeleportBody(Rigidbody2D* body, Vector2 position, float angle,
                       std::uint64_t counterBefore);
 
@@ -168,14 +171,26 @@ class PhysicsWorld2D final : public EngineModule {
     void DestroyFixtures(Collider2D* collider);
     void CreateB2Body(Rigidbody2D* body);
     void RefilterAll();
+    // The body and colliders registered on a transform, which the world's watch marks.
+    struct Mirrors {
+        std::vector<Rigidbody2D*> bodies;
+        std::vector<Collider2D*> colliders;
+    };
+    template <class T>
+    static std::vector<T*>& MirrorList(Mirrors& mirrors);
+    template <class T>
+    void Watch(T* item);
+    template <class T>
+    void Unwatch(T* item, bool transformAlive);
     void SyncBody(Rigidbody2D* body, std::uint64_t now);
     void SyncCollider(Collider2D* collider, std::uint64_t now);
     void WriteBack();
-    void FindContacts(std::vector<ContactRecord>& out);
-    void Dispatch(const std::vector<ContactRecord>& previous);
+    void FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index);
+    void Dispatch(const std::vector<ContactRecord>& previous, const PhysicsWorld2DPairs& before,
+                  const PhysicsWorld2DPairs& now);
     template <class F>
-    static void ForEachReceiver(Collider2D* self, F&& f);
-    static bool HasReceivers(Collider2D* self);
+    static void ForEachReceiver(Collider2D* self, std::uint8_t callbackBit, F&& f);
+    static bool HasReceivers(Collider2D* self, std::uint8_t callbackBit);
     void DeliverTrigger(Collider2D* self, Collider2D* other, int phase);
     void DeliverCollision(Collider2D* self, Collider2D* other, const ContactRecord* record,
                           bool selfIsA, int phase);
@@ -193,7 +208,13 @@ class PhysicsWorld2D final : public EngineModule {
     std::vector<Collider2D*> colliders_;
     std::vector<HingeJoint2D*> joints_;
     std::vector<ContactRecord> contacts_;
-    std::uint64_t syncedCounter_ = 0;
+    // The pairs of contacts_ as the last step found them; invalid once they were changed since.
+    std::unique_ptr<PhysicsWorld2DPairs> contactsIndex_;
+    bool contactsIndexValid_ = false;
+    TransformWatch watch_;
+    std::unordered_map<const Transform*, Mirrors> mirrors_;
+    std::vector<Rigidbody2D*> syncBodies_;
+    std::vector<Collider2D*> syncColliders_;
     bool structureChanged_ = true;
     bool dispatching_ = false;
 };

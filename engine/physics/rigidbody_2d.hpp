@@ -96,6 +96,7 @@ class Rigidbody2D final : public Component {
     PhysicsWorld2D* world_ = nullptr;
     bool registered_ = false;
     std::size_t index_ = 0;
+    const Transform* watched_ = nullptr;  // the transform marked for it (identity only)
     b2Body* body_ = nullptr;
     Vector2 syncedPosition_;
     float syncedAngle_ = 0;  // radians

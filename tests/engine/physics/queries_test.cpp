@@ -22,6 +22,12 @@ using namespace physics_test;
 const int kMap = engine::Layers::NameToLayer("Map");
 const int kObjects = engine::Layers::NameToLayer("Additional Objects");
 
+// Moves its object when switched off.
+class MovesWhenSwitchedOff : public engine::ScriptComponent {
+  public:
+    void OnDisable() override { GetTransform()->SetPosition({99, 99, 0}); }
+};
+
 class QueriesTest : public ::testing::Test {
   protected:
     Harness h;
@@ -120,6 +126,52 @@ TEST_F(QueriesTest, QueriesSeeTransformsMovedByCodeAtOnce) {
     // Scale changes the shape.
     child->GetTransform()->SetLocalScale({4, 1, 1});
     EXPECT_EQ(Physics2D::OverlapPoint({-18.5f, 0}), Of(child));
+}
+
+TEST_F(QueriesTest, QueriesSeeMovesOfAnyAncestorAndOfSubtreesMovedToAnotherParent) {
+    // A collider two levels down, on a body of its own, and one on its grandparent's body.
+    GameObject* root = h.Create("Root");
+    GameObject* middle = h.Create("Middle");
+    middle->GetTransform()->SetParent(root->GetTransform());
+    GameObject* leaf = MakeBox(h, "Leaf", {0, 0}, {1, 1});
+    leaf->GetTransform()->SetParent(middle->GetTransform());
+    AddBody(leaf, RigidbodyType2D::Kinematic);
+    GameObject* crate = MakeBox(h, "Crate", {0, 3}, {1, 1});
+    crate->GetTransform()->SetParent(root->GetTransform());
+    AddBody(root, RigidbodyType2D::Kinematic);
+    h.StepPhysics(1);
+    for (Vector2 to : {Vector2(5, 0), Vector2(5, -4), Vector2(-7, 2)}) {
+        MoveTo(root, to);
+        EXPECT_EQ(Physics2D::OverlapPoint(to), Of(leaf)) << to.x << "," << to.y;
+        EXPECT_EQ(Physics2D::OverlapPoint(to + Vector2(0, 3)), Of(crate));
+    }
+    // Turning the middle object swings the leaf about it; the crate stays.
+    middle->GetTransform()->SetLocalPosition({0, 0, 0});
+    leaf->GetTransform()->SetLocalPosition({2, 0, 0});
+    middle->GetTransform()->SetLocalEulerAngles({0, 0, 90});
+    EXPECT_EQ(Physics2D::OverlapPoint({-7, 4}), Of(leaf));
+    EXPECT_EQ(Physics2D::OverlapPoint({-7, 5}), Of(crate));
+    // A subtree moved under another parent follows that parent from then on.
+    GameObject* other = h.Create("Other");
+    MoveTo(other, {30, 0});
+    middle->GetTransform()->SetParent(other->GetTransform(), false);
+    EXPECT_EQ(Physics2D::OverlapPoint({30, 2}), Of(leaf));
+    MoveTo(other, {40, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({40, 2}), Of(leaf));
+    EXPECT_EQ(Physics2D::OverlapPoint({30, 2}), nullptr);
+    // An object that moves while it is switched off for its removal is freed before any query
+    // looks: nothing of it is left behind.
+    GameObject* mover = h.Create("Mover");
+    mover->AddComponent<MovesWhenSwitchedOff>();
+    AddBox(mover, {1, 1});
+    MoveTo(mover, {60, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({60, 0}), Of(mover));
+    h.GetEngine().Destroy(mover);
+    h.Step();
+    EXPECT_EQ(Physics2D::OverlapPoint({99, 99}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({60, 0}), nullptr);
+    MoveTo(root, {0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 3}), Of(crate));
 }
 
 TEST_F(QueriesTest, DisabledCollidersAndNonSimulatedBodiesTakePartInNothing) {
