@@ -30,6 +30,8 @@ namespace game {
 enum class CorpseFade {
     AlphaTimeLeft,        // "_Color" alpha = time - t (opaque while above 1)
     AlphaTimeLeftCapped,  // the same, capped at 1
+    FastLastSecond,       // opaque until one second is left, which then runs four times faster
+                          // with alpha = time left
 };
 
 // The values in which the regular enemies' copies of the kit differ (one constexpr set per
@@ -46,6 +48,12 @@ struct EnemyKitOptions {
     // A restore of a living enemy switches its own colliders on again.
     bool enableCollidersOnRestore = false;
     CorpseFade fade = CorpseFade::AlphaTimeLeft;
+    // An accepted hit flashes "_Black" (Whitey).
+    bool hitFlash = true;
+    // A damage request is dropped at once, before anything is stored, once hit points are gone.
+    bool dropHitsWhenDead = false;
+    // A restore of a living enemy also requests the wake transition.
+    bool wakeTransitionOnRestore = true;
 };
 
 // The kit of the regular enemies: what every one of them does the same way, once.
@@ -151,6 +159,11 @@ class EnemyKit {
     virtual void MakeFSM() = 0;
     // The walkers' patrol path; rooted enemies have none.
     virtual void BuildPath() {}
+    // An enemy's own gate on the delayed hit, next to the kit's (a charging enemy ignores hits).
+    virtual bool TakesHits() const { return true; }
+    // After "CheckpointActivation" has rebuilt a living enemy: what the snapshot may have left
+    // of a move that the restore does not keep.
+    virtual void OnRestored() {}
 
     void OcculsionActivation();
     void CheckpointActivation();
@@ -177,8 +190,9 @@ class EnemyKit {
     void ReleaseConstraints();
     void StopDamagePartBodies();
     // Every ragdoll body follows physics, its bone follows the body, and it is struck at the
-    // hero's sword. `dynamic`: the body also becomes dynamic and its collider solid.
-    void ReleaseRagdoll(bool dynamic);
+    // hero's sword (unless `struck` is false: it only falls). `dynamic`: the body also becomes
+    // dynamic and its collider solid.
+    void ReleaseRagdoll(bool dynamic, bool struck = true);
     // Souls: 3 for a Small enemy, 5 for a Large one, through a coin box on its own object.
     void CoinsOnDeath();
     void DisableOwnColliders();

@@ -7,6 +7,21 @@
 
 namespace game {
 
+namespace {
+
+// The sight test of idle and patrol: true when it ends the step's Reason (the hero seen, or
+// hidden where the rule says so).
+bool SawOrHidden(WalkingEnemyKit& npc, const SightRule& rule) {
+    const Sight sight = npc.Look(rule);
+    if (sight == Sight::Seen) {
+        npc.PerformTransition(Transition::SawPlayer);
+        return true;
+    }
+    return sight == Sight::Hidden && rule.hiddenEndsReason;
+}
+
+}  // namespace
+
 WalkerIdleState::WalkerIdleState(WalkingEnemyKit& owner, IdleConfig config)
     : npc(owner), config_(config) {
     stateID = StateID::Idle;
@@ -20,10 +35,7 @@ void WalkerIdleState::DoBeforeEntering() {
 
 void WalkerIdleState::Reason() {
     time += engine::Time::DeltaTime();
-    if (npc.SightTest(config_.sight)) {
-        npc.PerformTransition(Transition::SawPlayer);
-        return;
-    }
+    if (SawOrHidden(npc, config_.sight)) return;
     if (nextIdle < time)
         npc.PerformTransition(npc.CanPatrol ? Transition::LostPlayer : Transition::Idle);
 }
@@ -51,10 +63,7 @@ void WalkerPatrolState::DoBeforeLeaving() {
 
 void WalkerPatrolState::Reason() {
     time += engine::Time::DeltaTime();
-    if (npc.SightTest(config_.sight)) {
-        npc.PerformTransition(Transition::SawPlayer);
-        return;
-    }
+    if (SawOrHidden(npc, config_.sight)) return;
     if (nextIdle < time) npc.PerformTransition(Transition::Idle);
 }
 
@@ -66,7 +75,8 @@ void WalkerPatrolState::Act() {
         return;
     }
     const engine::Vector3 d = point - npc.Position();
-    if (d.Magnitude() < config_.arrivalDistance) {
+    const float distance = config_.arrivalByX ? std::abs(d.x) : d.Magnitude();
+    if (distance < config_.arrivalDistance) {
         npc.NextPoint();
         if (npc.PatrolPoint(point)) npc.FaceTowards(point.x);
         npc.Move(0);
@@ -105,7 +115,7 @@ void WalkerChaseState::Act() {
         Attack();
         return;
     }
-    npc.Move(WalkingEnemyKit::ChaseSpeed * npc.HeroDirectionX());
+    npc.Move(config_.runSpeed * npc.HeroDirectionX());
     if (!AfterRun()) return;
     npc.PlayLoopUnlessCurrent(config_.runAnimation);
 }
@@ -135,7 +145,7 @@ void WalkerDamagedState::Reason() {
 }
 
 void WalkerDamagedState::Act() {
-    if (npc.IS_ALIVE) npc.Move(0);
+    if (npc.IS_ALIVE && !config_.standsStill) npc.Move(0);
 }
 
 std::unique_ptr<FSMSystem> MakeWalkerMachine(std::shared_ptr<WalkerIdleState> idle,

@@ -42,6 +42,8 @@ struct PatrolConfig {
     float arrivalDistance;  // a patrol point nearer than this is reached
     float minTime = 4;
     float maxTime = 8;
+    // Only the horizontal distance to the point counts for its arrival.
+    bool arrivalByX = false;
 };
 
 // Patrol: walks between the path's points; the sight test leads to SawPlayer; after its drawn
@@ -63,9 +65,10 @@ class WalkerPatrolState : public FSMState {
 };
 
 struct ChaseConfig {
-    const char* alarmAnimation;  // once, on the first chase of a machine
-    const char* runAnimation;    // looped
-    float attackRange;           // |hero x - enemy x| at most this: Attack()
+    const char* alarmAnimation;                    // once, on the first chase of a machine
+    const char* runAnimation;                      // looped
+    float attackRange;                             // |hero x - enemy x| at most this: Attack()
+    float runSpeed = WalkingEnemyKit::ChaseSpeed;  // normalised speed of the run
 };
 
 // Chase: the first entry of a machine sounds the alarm and blocks movement while it plays; the
@@ -97,6 +100,7 @@ struct DamagedConfig {
     const char* hitAnimation;  // once, for a hit that did not kill
     float backToChase = 0.4f;  // seconds before SawPlayer
     float deathFade = 1.5f;    // seconds from death to removal
+    bool standsStill = false;  // no movement (and no gravity) while damaged
 };
 
 // Damaged: takes the hit; a kill runs the death (the enemy's Death between the shake and the

@@ -15,6 +15,30 @@ struct SightRule {
     float dyMin = -0.5f;
     float dyMax = 0.5f;
     float distance = 5;
+    // The "Map" ray starts this far above the enemy's position.
+    float rayHeight = 0;
+    // A hero hidden behind the map ends the state's Reason for that step (no timer test).
+    bool hiddenEndsReason = false;
+};
+
+// What a sight test found.
+enum class Sight { NotSeen, Hidden, Seen };
+
+// What the rays of a patrol-path build found around the ground below the enemy (rays on "Map").
+struct PlatformProbe {
+    engine::Vector2 ground;  // where the ray down hit
+    engine::Vector2 cell;    // the tile map's cell size
+    bool rightWall = false;  // the ray to the right hit, at rightWallX
+    bool leftWall = false;
+    float rightWallX = 0;
+    float leftWallX = 0;
+    bool rightLedge = false;  // a probe on that side found no ground, at rightLedgeX
+    bool leftLedge = false;
+    float rightLedgeX = 0;
+    float leftLedgeX = 0;
+    // Where a side without ledge and wall ends: the last probe's x.
+    float OpenRight() const;
+    float OpenLeft() const;
 };
 
 // The values in which the walkers' copies of the ground kit differ.
@@ -89,6 +113,8 @@ class WalkingEnemyKit : public EnemyKit {
     // The sight test of the idle and patrol states: the hero within the rule and no "Map"
     // between; an enemy facing away turns and takes the next patrol point. True: SawPlayer.
     bool SightTest(const SightRule& rule);
+    // The same test, telling a hero out of range from one hidden by the map.
+    Sight Look(const SightRule& rule);
     // The chase is over: the hero beyond HeroLostDistance or HeroLostHeight.
     bool HeroLost();
     // Turns towards a point (facing rule) / towards the hero when facing away.
@@ -106,6 +132,14 @@ class WalkingEnemyKit : public EnemyKit {
     // push stops the controller's horizontal motion), and the box probe one box further out.
     void LedgeKnockBack(engine::Vector3 d);
     void BoxKnockBack(engine::Vector3 d);
+
+    // The rays of a path build from the enemy's position: false without a tile map or without
+    // ground within GroundRayLength below. The wall rays start above the ground by the enemy's
+    // world vertical scale (right) and local vertical scale (left), or both by the local one.
+    bool ProbePlatform(PlatformProbe& out, bool lossyRightWall = true);
+    // The tile below the lower left corner of the controller's box, `depth` under it, is empty
+    // (false without a controller box).
+    bool NoGroundBelowLowerLeft(float depth);
 
     // Tile data of the map at a world point is empty (a point off the map reads empty; no map
     // reads as ground).
