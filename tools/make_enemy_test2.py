@@ -40,11 +40,12 @@ def bone_keys(**bones):
 def bear_skeleton():
     return {
         "skeleton": {"name": "winter_bear"},
+        # It faces left (towards -x), as every enemy does at a positive scale.
         "bones": [{"name": "root"}, {"name": "hip", "parent": "root", "y": 0.75},
                   {"name": "body", "parent": "hip", "length": 1.2},
-                  {"name": "head", "parent": "body", "x": 1.1, "y": 0.35},
-                  {"name": "f_leg", "parent": "hip", "x": 0.45, "rotation": -90, "length": 0.7},
-                  {"name": "b_leg", "parent": "hip", "x": -0.45, "rotation": -90, "length": 0.7}],
+                  {"name": "head", "parent": "body", "x": -1.1, "y": 0.35},
+                  {"name": "f_leg", "parent": "hip", "x": -0.45, "rotation": -90, "length": 0.7},
+                  {"name": "b_leg", "parent": "hip", "x": 0.45, "rotation": -90, "length": 0.7}],
         "slots": [{"name": "b_leg", "bone": "b_leg", "attachment": "leg"},
                   {"name": "f_leg", "bone": "f_leg", "attachment": "leg"},
                   {"name": "body", "bone": "body", "attachment": "body"},
