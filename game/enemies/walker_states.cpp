@@ -35,9 +35,14 @@ void WalkerIdleState::DoBeforeEntering() {
 
 void WalkerIdleState::Reason() {
     time += engine::Time::DeltaTime();
+    const Transition next = npc.CanPatrol ? config_.patrol : Transition::Idle;
+    if (config_.timerBeforeSight) {
+        if (nextIdle <= time) npc.PerformTransition(next);
+        SawOrHidden(npc, config_.sight);
+        return;
+    }
     if (SawOrHidden(npc, config_.sight)) return;
-    if (nextIdle < time)
-        npc.PerformTransition(npc.CanPatrol ? Transition::LostPlayer : Transition::Idle);
+    if (nextIdle < time) npc.PerformTransition(next);
 }
 
 void WalkerIdleState::Act() {

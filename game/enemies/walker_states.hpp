@@ -17,10 +17,15 @@ struct IdleConfig {
     SightRule sight;
     float minTime = 2;  // seconds, drawn anew on every entry
     float maxTime = 8;
+    // The transition to the patrol.
+    Transition patrol = Transition::LostPlayer;
+    // The timer is tested first (at its drawn time already), and the sight test follows in the
+    // same step whatever the timer did.
+    bool timerBeforeSight = false;
 };
 
-// Idle: stands; the sight test leads to SawPlayer; after its drawn time LostPlayer (to the
-// patrol) when CanPatrol, else Idle (idle again).
+// Idle: stands; the sight test leads to SawPlayer; after its drawn time the patrol transition
+// when CanPatrol, else Idle (idle again).
 class WalkerIdleState : public FSMState {
   public:
     WalkerIdleState(WalkingEnemyKit& npc, IdleConfig config);

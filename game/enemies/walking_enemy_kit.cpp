@@ -121,18 +121,23 @@ bool WalkingEnemyKit::ProbePlatform(PlatformProbe& out, bool lossyRightWall) {
     return true;
 }
 
-void WalkingEnemyKit::BuildPath() {
-    if (Map.Get() == nullptr) return;
-    if (_firstInitPath && path.Length() > 0) {
+bool WalkingEnemyKit::StartPath(PlatformProbe& probe, bool keepScenePath, bool lossyRightWall) {
+    if (Map.Get() == nullptr) return false;
+    if (keepScenePath && _firstInitPath && path.Length() > 0) {
         _firstInitPath = false;
-        return;
+        return false;
     }
     const Vector3 position = Position();
     path = engine::Array<Vector3>(2);
     path[0] = position;
     path[1] = position;
+    return ProbePlatform(probe, lossyRightWall);
+}
+
+void WalkingEnemyKit::BuildPath() {
     PlatformProbe probe;
-    if (!ProbePlatform(probe)) return;
+    if (!StartPath(probe)) return;
+    const Vector3 position = Position();
 
     // An open side (no ledge within the probes, no wall) ends at the last probe.
     float right = probe.OpenRight();

@@ -137,6 +137,10 @@ class WalkingEnemyKit : public EnemyKit {
     // ground within GroundRayLength below. The wall rays start above the ground by the enemy's
     // world vertical scale (right) and local vertical scale (left), or both by the local one.
     bool ProbePlatform(PlatformProbe& out, bool lossyRightWall = true);
+    // The first steps of every path build: nothing without a tile map; a scene path stays on the
+    // first build (when `keepScenePath`); otherwise the path becomes two copies of the position
+    // and the platform is probed. True when the caller lays the two ends from `probe`.
+    bool StartPath(PlatformProbe& probe, bool keepScenePath = true, bool lossyRightWall = true);
     // The tile below the lower left corner of the controller's box, `depth` under it, is empty
     // (false without a controller box).
     bool NoGroundBelowLowerLeft(float depth);

@@ -73,7 +73,8 @@ void Wasteland_Golem_Large::KitStart() {
 }
 
 void Wasteland_Golem_Large::MakeFSM() {
-    auto idle = std::make_shared<WastelandGolemLargeIdleState>(*this);
+    auto idle = std::make_shared<WastelandGolemLargeIdleState>(
+        *this, IdleConfig{kIdle, kSight, kIdleMin, kIdleMax, Transition::Move, true});
     idle->AddTransition(Transition::Move, StateID::FollowingPath);
     idle->AddTransition(Transition::Idle, StateID::Idle);
     idle->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
@@ -113,11 +114,8 @@ void Wasteland_Golem_Large::Update() {
 void Wasteland_Golem_Large::BuildPath() {
     if (Map.Get() == nullptr) return;
     const Vector3 position = Position();
-    path = engine::Array<Vector3>(2);
-    path[0] = position;
-    path[1] = position;
     PlatformProbe probe;
-    if (ProbePlatform(probe, false)) {
+    if (StartPath(probe, false, false)) {
         const Vector2 none(0, 0);
         const float y = probe.ground.y + 0.1f;
         const Vector2 leftLedge = probe.leftLedge ? Vector2(probe.leftLedgeX, y) : none;
@@ -226,28 +224,6 @@ void Wasteland_Golem_Large::HandleEvent(engine::TrackEntry*, const engine::Skele
         const bool running = fsm && fsm->CurrentStateID() == StateID::ChasingPlayer;
         Sound(running ? "Run_" : "Step_", 4);
     }
-}
-
-WastelandGolemLargeIdleState::WastelandGolemLargeIdleState(Wasteland_Golem_Large& owner)
-    : _golem(owner) {
-    stateID = StateID::Idle;
-}
-
-void WastelandGolemLargeIdleState::DoBeforeEntering() {
-    _time = 0;
-    _toWalkTime = engine::Random::Range(kIdleMin, kIdleMax);
-    _golem.PlayLoop(kIdle);
-}
-
-void WastelandGolemLargeIdleState::Reason() {
-    _time += engine::Time::DeltaTime();
-    if (_toWalkTime <= _time) _golem.PerformTransition(Transition::Move);
-    // In the same frame, whatever happened before.
-    if (_golem.SightTest(kSight)) _golem.PerformTransition(Transition::SawPlayer);
-}
-
-void WastelandGolemLargeIdleState::Act() {
-    _golem.Move(0);
 }
 
 WastelandGolemLargeWalkState::WastelandGolemLargeWalkState(Wasteland_Golem_Large& owner)

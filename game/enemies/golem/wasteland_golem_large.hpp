@@ -62,19 +62,7 @@ class Wasteland_Golem_Large : public NPC, public WalkingEnemyKit {
 };
 
 // Idles for 3 to 10 s, then walks; the sight test runs every frame as well.
-class WastelandGolemLargeIdleState final : public FSMState {
-  public:
-    explicit WastelandGolemLargeIdleState(Wasteland_Golem_Large& owner);
-    void DoBeforeEntering() override;
-    void Reason() override;
-    void Act() override;
-
-    float _time = 0;
-    float _toWalkTime = 0;
-
-  private:
-    Wasteland_Golem_Large& _golem;
-};
+using WastelandGolemLargeIdleState = WalkerIdleState;
 
 // Walks to and fro between the path's points for as long as it sees nobody, turning about at
 // each point.

@@ -60,17 +60,9 @@ void WinterBear::MakeFSM() {
 // The bear's own ends: nearer than a ledge, a wall keeps the end raised by the bear's height,
 // and the insets take its whole width where the kit takes half.
 void WinterBear::BuildPath() {
-    if (Map.Get() == nullptr) return;
-    if (_firstInitPath && path.Length() > 0) {
-        _firstInitPath = false;
-        return;
-    }
-    const Vector3 position = Position();
-    path = engine::Array<Vector3>(2);
-    path[0] = position;
-    path[1] = position;
     PlatformProbe probe;
-    if (!ProbePlatform(probe)) return;
+    if (!StartPath(probe)) return;
+    const Vector3 position = Position();
     const Vector3 scale = GetTransform()->LocalScale();
     const float half = probe.cell.x / 2;
     const float g = probe.ground.y;

@@ -14,19 +14,11 @@
 #include "game/enemies/village_large/village_large_npc.hpp"
 #include "game/enemies/village_small/village_small_npc.hpp"
 #include "game/player/fsm_character_control.hpp"
+#include "tests/game/enemies/enemy_queries.hpp"
 
 namespace {
 
-// Every enemy of the class, also those the distance activation switched off.
-template <class T>
-std::vector<T*> All() {
-    std::vector<T*> out;
-    for (auto& go : engine::Engine::Current().Objects()) {
-        if (!go->IsAlive()) continue;
-        if (T* t = go->template GetComponent<T>()) out.push_back(t);
-    }
-    return out;
-}
+using enemy_test::All;
 
 // The shipped test level holds each enemy; they sleep until the camera first sees them and then
 // come for the hero.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,20 +11,17 @@
 #include "game/enemies/golem/wasteland_golem_large.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/enemy_queries.hpp"
 
 namespace {
 
 using enemy_test::Animation;
 using enemy_test::EnemyWorld;
+using enemy_test::Requests;
 using enemy_test::State;
 using engine::Vector3;
 using game::StateID;
 using game::Wasteland_Golem_Large;
-
-// How many times exactly this request ("name|range|min|max") was made.
-int Exactly(const EnemyWorld& w, const std::string& request) {
-    return static_cast<int>(std::count(w.sounds.begin(), w.sounds.end(), request));
-}
 
 float X(Wasteland_Golem_Large* g) {
     return g->GetTransform()->Position().x;
@@ -125,7 +121,7 @@ TEST(WastelandGolem, PunchesWithinThreeUnitsAndRunsFromFarther) {
             EXPECT_EQ(Animation(*golem).rfind("attack_", 0), 0u) << Animation(*golem);
             EXPECT_TRUE(golem->MovementBlocked);
             EXPECT_TRUE(Fists(golem)->Enabled());
-            EXPECT_EQ(Exactly(w, "Attack_|range|1|2") + Exactly(w, "Attack_Fists|plain|0|0"), 1);
+            EXPECT_EQ(Requests(w, "Attack_|range|1|2") + Requests(w, "Attack_Fists|plain|0|0"), 1);
             ASSERT_TRUE(w.StepUntil([&] { return !golem->MovementBlocked; }, 60));
             EXPECT_FALSE(Fists(golem)->Enabled());
         } else {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,20 +7,17 @@
 #include "game/enemies/winter_bear/winter_bear.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/enemy_queries.hpp"
 
 namespace {
 
 using enemy_test::Animation;
 using enemy_test::EnemyWorld;
+using enemy_test::Requests;
 using enemy_test::State;
 using engine::Vector3;
 using game::StateID;
 using game::WinterBear;
-
-// How many times exactly this request ("name|range|min|max") was made.
-int Exactly(const EnemyWorld& w, const std::string& request) {
-    return static_cast<int>(std::count(w.sounds.begin(), w.sounds.end(), request));
-}
 
 float X(WinterBear* bear) {
     return bear->GetTransform()->Position().x;
@@ -82,7 +78,7 @@ TEST(WinterBear, ChargesAndIgnoresHitsFromTheDashToTheEndOfTheCharge) {
     EXPECT_EQ(State(*bear), StateID::Dmg);
     EXPECT_EQ(bear->HitPoints(), hp - 1);
     EXPECT_EQ(Animation(*bear), "hit");
-    EXPECT_EQ(Exactly(w, "Damage_|range|1|4"), 1);
+    EXPECT_EQ(Requests(w, "Damage_|range|1|4"), 1);
 
     // The next charge comes DelayBetweenAgro after the last one ended.
     const float ended = bear->LastAgroTime;

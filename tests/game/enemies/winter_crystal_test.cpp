@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,21 +11,18 @@
 #include "game/enemies/winter_crystal/winter_crystal.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/enemy_queries.hpp"
 
 namespace {
 
 using enemy_test::Animation;
 using enemy_test::EnemyWorld;
+using enemy_test::Requests;
 using enemy_test::State;
 using engine::Vector3;
 using game::StateID;
 using game::WinterCrystal;
 using game::WinterCrystalLaser;
-
-// How many times exactly this request ("name|range|min|max") was made.
-int Exactly(const EnemyWorld& w, const std::string& request) {
-    return static_cast<int>(std::count(w.sounds.begin(), w.sounds.end(), request));
-}
 
 std::vector<WinterCrystal*> Crystals() {
     return engine::FindObjectsOfType<WinterCrystal>();
@@ -140,7 +136,7 @@ TEST(WinterCrystal, HitsRestartTheWaitAndInterruptTheShot) {
     EXPECT_EQ(State(*crystal), StateID::Dmg);
     EXPECT_EQ(Animation(*crystal), "hit");
     EXPECT_EQ(crystal->HitPoints(), hp - 1);
-    EXPECT_EQ(Exactly(w, "Damage_|range|1|2"), 1);
+    EXPECT_EQ(Requests(w, "Damage_|range|1|2"), 1);
     EXPECT_EQ(material->GetColor("_Black").r, black.r) << "no flash";
     w.h.StepSeconds(0.3f);
     crystal->ApplyDamageWithDelay(1, 0);
