@@ -184,24 +184,30 @@ TEST(WinterBear, DiesWithFiveSoulsAndFadesOut) {
 }
 
 // Its own patrol ends: a wall nearer than the ledge keeps the end raised by its height and a
-// whole width inside; a ledge nearer than the wall puts the right end half a width inside.
+// whole width inside; a ledge nearer than the wall puts the right end half a width inside; an
+// open side ends at the last probe.
 TEST(WinterBear, BuildsItsPatrolPathBetweenWallsAndLedges) {
     struct Case {
         const char* what;
-        int platformRow;  // a platform from x 20 to 40 in this row, or -1
-        float feet;
+        std::vector<std::string> rows;
+        float x, feet;
         Vector3 left, right;
     };
+    std::vector<std::string> platform = enemy_test::FlatRoom();
+    for (int x = 20; x < 40; ++x) platform[8][x] = '#';  // from x 20 to 40, its top at y 4
+    // A floor 200 long without walls: neither a ledge within 50 cells nor a wall on either
+    // side, so each end lies at the last ledge probe, 49 cells out.
+    std::vector<std::string> open(10, std::string(200, '.'));
+    open.push_back(std::string(200, '#'));
+    open.push_back(std::string(200, '#'));
     // Walls at 1 and 59; the platform's ledges at 19.5 and 40.5 (probes from x 30.5).
-    for (const Case& c : {Case{"walls", -1, 2, {2.5f, 3, 0}, {57.5f, 3, 0}},
-                          Case{"ledges", 8, 4, {21, 4, 0}, {39.5f, 4, 0}}}) {
+    for (const Case& c :
+         {Case{"walls", enemy_test::FlatRoom(), 30.5f, 2, {2.5f, 3, 0}, {57.5f, 3, 0}},
+          Case{"ledges", platform, 30.5f, 4, {21, 4, 0}, {39.5f, 4, 0}},
+          Case{"open", open, 100, 2, {52.5f, 2, 0}, {147.5f, 2, 0}}}) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> rows = enemy_test::FlatRoom();
-        if (c.platformRow >= 0) {
-            for (int x = 20; x < 40; ++x) rows[c.platformRow][x] = '#';
-        }
-        EnemyWorld w(rows);
-        auto* bear = w.Spawn<WinterBear>("WinterBear", {30.5f, c.feet, 0});
+        EnemyWorld w(c.rows);
+        auto* bear = w.Spawn<WinterBear>("WinterBear", {c.x, c.feet, 0});
         w.Wake(bear);
         ASSERT_EQ(bear->path.Length(), 2);
         EXPECT_NEAR(bear->path[0].x, c.left.x, 1e-4f);
