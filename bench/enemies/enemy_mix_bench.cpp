@@ -30,7 +30,9 @@ struct Mix {
     std::vector<engine::Vector3> starts;
 
     Mix() {
-        w.PutHero({kHeroX, 2, 0});
+        // Out of their sight first: they stand on the ground (a controller that has never moved
+        // counts as airborne, and a walker rebuilds its path on every step while airborne).
+        w.PutHero({kHeroX, 40, 0});
         for (int i = 0; i < kEnemies; ++i) {
             const float side = i % 2 == 0 ? -1.0f : 1.0f;
             const float x =
@@ -44,6 +46,8 @@ struct Mix {
             npcs.push_back(npc);
             starts.push_back(npc->GetTransform()->Position());
         }
+        w.h.StepSeconds(0.5f);
+        w.PutHero({kHeroX, 2, 0});
         w.h.StepSeconds(2);
         Reset();
     }
