@@ -31,8 +31,6 @@ ENGINE_REGISTER(DarkWoodLittleSpiderOnBoss, "Assets.Scripts.NPC.Bosses.DarkWoodL
 ENGINE_REGISTER(DarkWoodLittleSpiderOnBossCollider,
                 "Assets.Scripts.NPC.Bosses.DarkWoodLittleSpiderOnBossCollider",
                 engine::kScriptComponentClassName);
-ENGINE_REGISTER(spit_on_platform, "Assets.Scripts.NPC.Bosses.spit_on_platform",
-                engine::kScriptComponentClassName);
 ENGINE_REGISTER(DarkWoodBossFightZone, "Assets.Scripts.NPC.Bosses.DarkWoodBossFightZone",
                 engine::kScriptComponentClassName);
 ENGINE_REGISTER(PlatformAdditional, "Assets.Scripts.NPC.Bosses.PlatformAdditional",
@@ -76,16 +74,6 @@ void DarkWoodLittleSpiderOnBossCollider::Reflect(
     engine::ClassBuilder<DarkWoodLittleSpiderOnBossCollider>& c) {
     c.Field("DarkWoodLittleSpiderOnBoss",
             &DarkWoodLittleSpiderOnBossCollider::DarkWoodLittleSpiderOnBoss);
-}
-
-void spit_on_platform::Reflect(engine::ClassBuilder<spit_on_platform>& c) {
-    using S = spit_on_platform;
-    c.Field("_playerTaken", &S::_playerTaken, engine::Private);
-    c.Field("_hitPoints", &S::_hitPoints, engine::Private);
-    c.Field("AnimationSystem", &S::AnimationSystem);
-    c.Field("_alive", &S::_alive, engine::Private);
-    c.Field("_playerhp", &S::_playerhp, engine::Private);
-    c.Method("TakePlayer", &S::TakePlayer);
 }
 
 void DarkWoodBossFightZone::Reflect(engine::ClassBuilder<DarkWoodBossFightZone>& c) {
@@ -282,70 +270,6 @@ void DarkWoodLittleSpiderOnBoss::OnCollider(engine::Collider2D* other) {
 void DarkWoodLittleSpiderOnBossCollider::OnTriggerEnter2D(engine::Collider2D* other) {
     if (game::DarkWoodLittleSpiderOnBoss* spider = DarkWoodLittleSpiderOnBoss.Get())
         spider->OnCollider(other);
-}
-
-// --- spit blob --------------------------------------------------------------------------------
-
-void spit_on_platform::Start() {
-    engine::SkeletonAnimation* skeleton = AnimationSystem.Get();
-    if (skeleton != nullptr && skeleton->State() != nullptr) {
-        skeleton->State()->Complete.Add(this, &spit_on_platform::HandleComplete);
-    } else {
-        engine::Log::Error("spit_on_platform: " + Name() +
-                           " has no skeleton; it will never disappear");
-    }
-    if (const FSMCharacterControl* hero = FSMCharacterControl::Instance.Get()) {
-        _playerhp = hero->Lives;
-    }
-}
-
-void spit_on_platform::Play(const char* name) {
-    BossKit::Play(AnimationSystem.Get(), 0, name, false);
-}
-
-void spit_on_platform::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (other == nullptr) return;
-    if (other->GetGameObject()->CompareTag("Player")) {
-        TakePlayer();
-        return;
-    }
-    if (!_alive || !IsSword(other)) return;
-    --_hitPoints;
-    if (_hitPoints > 0) {
-        Play("hit");
-    } else {
-        Release(false);
-    }
-}
-
-void spit_on_platform::Release(bool idleUnlessDamaged) {
-    GetTransform()->SetParent(nullptr, true);
-    _alive = false;
-    if (FSMCharacterControl* hero = FSMCharacterControl::Instance.Get()) {
-        if (!idleUnlessDamaged || hero->CurrentStateID() != StateID::CharacterDmgd)
-            hero->SetTransition(Transition::CharacterIdle);
-    }
-    Play("disappear");
-}
-
-void spit_on_platform::TakePlayer() {
-    if (!_playerTaken) {
-        if (FSMCharacterControl* hero = FSMCharacterControl::Instance.Get()) {
-            hero->Spit = GetGameObject();
-            hero->SetTransition(Transition::CharacterSpit);
-        }
-    }
-    _playerTaken = true;
-}
-
-void spit_on_platform::Update() {
-    const FSMCharacterControl* hero = FSMCharacterControl::Instance.Get();
-    if (hero != nullptr && _alive && hero->Lives != _playerhp) Release(true);
-}
-
-void spit_on_platform::HandleComplete(engine::TrackEntry* entry) {
-    if (entry != nullptr && !entry->IsEmptyAnimation() && entry->AnimationName() == "disappear")
-        engine::Destroy(GetGameObject());
 }
 
 // --- arena trigger ----------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "engine/skeleton/path_constraint.hpp"
 #include "engine/skeleton/skeleton_animation.hpp"
 #include "engine/skeleton/track_entry.hpp"
+#include "game/bosses/spit_on_platform.hpp"
 #include "game/foundation/sound_additional_event.hpp"
 
 namespace game {
@@ -108,30 +109,6 @@ class DarkWoodLittleSpiderOnBossCollider : public engine::ScriptComponent {
     engine::Handle<game::DarkWoodLittleSpiderOnBoss> DarkWoodLittleSpiderOnBoss;
 
     void OnTriggerEnter2D(engine::Collider2D* other) override;
-};
-
-// The spit blob at the hero's feet: holds him in the spitted state until three sword hits or a
-// lost life free him.
-class spit_on_platform : public engine::ScriptComponent {
-    ENGINE_CLASS(spit_on_platform)
-  public:
-    bool _playerTaken = false;
-    int _hitPoints = 3;
-    engine::Handle<engine::SkeletonAnimation> AnimationSystem;
-    bool _alive = true;
-    int _playerhp = 0;
-
-    void Start() override;
-    void Update() override;
-    void OnTriggerEnter2D(engine::Collider2D* other) override;
-
-    void TakePlayer();
-    void HandleComplete(engine::TrackEntry* entry);
-
-  private:
-    // Lets the hero go: the blob stays where it is and disappears.
-    void Release(bool idleUnlessDamaged);
-    void Play(const char* name);
 };
 
 // The dark-wood arena's trigger: zooms the camera out as the hero nears, and at his entry flies
