@@ -272,7 +272,7 @@ void DarkWoodLittleSpiderOnBossCollider::OnTriggerEnter2D(engine::Collider2D* ot
         spider->OnCollider(other);
 }
 
-// --- spit blob --------------------------------------------------------------------------------
+// --- arena trigger ----------------------------------------------------------------------------
 
 SoundAdditionalEvent& DarkWoodBossFightZone::SoundEvent() {
     _soundEvent.Initialize(GetGameObject());

@@ -108,7 +108,7 @@ bool EnemyKit::Accepts(Transition t) const {
 }
 
 void EnemyKit::RequestDamage(int damage, float delay) {
-    if (options_.requestNeedsLife && _hitPoints <= 0) return;
+    if (options_.dropHitsWhenDead && _hitPoints <= 0) return;
     if (options_.damageCooldown > 0) {
         const float now = engine::Time::GameTime();
         if (now - _lastDmgTime < options_.damageCooldown) return;
@@ -123,12 +123,13 @@ engine::Sequence EnemyKit::ApplyDmg(float delay) {
     if (options_.hitNeedsActive && !IsActive) co_return;
     if (_hitPoints <= 0 || !Accepts(Transition::TakingDmg)) co_return;
     if (options_.stampLandedHit) lastSwordHitTime = engine::Time::GameTime();
-    DelayedHit();
-    host_.StartSequence("Whitey", Whitey(HitFlashTime));
+    if (!DelayedHit()) co_return;
+    if (options_.hitFlash) host_.StartSequence("Whitey", Whitey(HitFlashTime));
 }
 
-void EnemyKit::DelayedHit() {
+bool EnemyKit::DelayedHit() {
     PerformTransition(Transition::TakingDmg);
+    return true;
 }
 
 std::shared_ptr<engine::Material> EnemyKit::RendererMaterial() {
@@ -208,10 +209,10 @@ void EnemyKit::StopDamagePartBodies() {
     }
 }
 
-void EnemyKit::ReleaseRagdoll(bool dynamic) {
-    FSMCharacterControl* hero = FSMCharacterControl::Instance.Get();
+void EnemyKit::ReleaseRagdoll(bool dynamic, bool struck) {
+    FSMCharacterControl* hero = struck ? FSMCharacterControl::Instance.Get() : nullptr;
     SwordController* sword = hero != nullptr ? hero->Sword.Get() : nullptr;
-    if (sword == nullptr && PartsToMove.Length() > 0)
+    if (struck && sword == nullptr && PartsToMove.Length() > 0)
         ReportMissing(NoSword, "there is no hero with a sword; the body falls without a blow");
     for (const engine::Handle<engine::Rigidbody2D>& h : PartsToMove) {
         engine::Rigidbody2D* body = h.Get();
@@ -268,12 +269,12 @@ engine::Sequence EnemyKit::DeactivationInTime(float time) {
     }
     while (t < time) {
         co_await engine::NextFrame();
-        if (options_.fade == CorpseFade::LastSecondFourTimes) {
+        if (options_.fade == CorpseFade::FastLastSecond) {
             t += engine::Time::DeltaTime() * (time - t > 1 ? 1.0f : 4.0f);
-            if (time - t <= 1 && material) material->SetColor("_Color", Color(1, 1, 1, time - t));
-            continue;
+            if (time - t > 1) continue;
+        } else {
+            t += engine::Time::DeltaTime();
         }
-        t += engine::Time::DeltaTime();
         float alpha = time - t;
         if (options_.fade == CorpseFade::AlphaTimeLeftCapped) alpha = std::min(alpha, 1.0f);
         if (material) material->SetColor("_Color", Color(1, 1, 1, alpha));

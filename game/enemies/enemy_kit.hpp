@@ -30,9 +30,9 @@ namespace game {
 enum class CorpseFade {
     AlphaTimeLeft,        // "_Color" alpha = time - t (opaque while above 1)
     AlphaTimeLeftCapped,  // the same, capped at 1
-    // Opaque until the last second of `time`, which then passes four times faster with "_Color"
-    // alpha = time - t.
-    LastSecondFourTimes,
+    // Opaque until one second of `time` is left, which then passes four times faster with
+    // "_Color" alpha = time - t.
+    FastLastSecond,
     None,  // no fade: the object is removed after `time`
 };
 
@@ -52,14 +52,16 @@ struct EnemyKitOptions {
     CorpseFade fade = CorpseFade::AlphaTimeLeft;
     // The hit flash tints every skeleton slot's dark colour instead of the material's "_Black".
     bool flashSlots = false;
-    // A restore also requests the wake transition.
+    // An accepted hit flashes (Whitey).
+    bool hitFlash = true;
+    // A damage request is dropped at once, before anything is stored, once hit points are gone.
+    bool dropHitsWhenDead = false;
+    // A restore of a living enemy also requests the wake transition.
     bool wakeTransitionOnRestore = true;
     // A restore also removes an enemy whose IS_ALIVE is false (not only one without hit points).
     bool restoreRemovesDead = false;
     // Start hands the enemy's Damage to its damage parts (else each keeps its own).
     bool damageToParts = true;
-    // A damage request is also dropped while the hit points are 0 or less.
-    bool requestNeedsLife = false;
     // A hit that lands (after its delay) stamps LastDamageTime with the game time.
     bool stampLandedHit = false;
 };
@@ -195,8 +197,9 @@ class EnemyKit {
     void ReleaseConstraints();
     void StopDamagePartBodies();
     // Every ragdoll body follows physics, its bone follows the body, and it is struck at the
-    // hero's sword. `dynamic`: the body also becomes dynamic and its collider solid.
-    void ReleaseRagdoll(bool dynamic);
+    // hero's sword (unless `struck` is false: it only falls). `dynamic`: the body also becomes
+    // dynamic and its collider solid.
+    void ReleaseRagdoll(bool dynamic, bool struck = true);
     // Souls: 3 for a Small enemy, 5 for a Large one, through a coin box on its own object.
     void CoinsOnDeath();
     void DisableOwnColliders();
@@ -245,9 +248,11 @@ class EnemyKit {
 
     // Reason of the current state, then Act of the state current after it.
     void RunMachine();
-    // A delayed hit that the current state accepts (ApplyDmg, before the flash): TakingDmg.
-    virtual void DelayedHit();
-    // A restore of a living enemy, before its path and machine are rebuilt.
+    // A delayed hit that the current state accepts (ApplyDmg): TakingDmg. False: the enemy
+    // ignores the hit (a charging enemy), and it does not flash either.
+    virtual bool DelayedHit();
+    // A restore of a living enemy, before its path and machine are rebuilt: what the snapshot may
+    // have left of a move that the restore does not keep.
     virtual void LivingRestore() {}
     // One error line per kind of missing link and enemy.
     enum Missing : unsigned {

@@ -7,6 +7,21 @@
 
 namespace game {
 
+namespace {
+
+// The sight test of idle and patrol: true when it ends the step's Reason (the hero seen, or
+// hidden where the rule says so).
+bool SawOrHidden(WalkingEnemyKit& npc, const SightRule& rule) {
+    const Sighting seen = npc.Look(rule);
+    if (seen == Sighting::Seen) {
+        npc.PerformTransition(Transition::SawPlayer);
+        return true;
+    }
+    return seen == Sighting::Hidden && rule.hiddenEndsReason;
+}
+
+}  // namespace
+
 WalkerIdleState::WalkerIdleState(WalkingEnemyKit& owner, IdleConfig config)
     : npc(owner), config_(config) {
     stateID = StateID::Idle;
@@ -18,25 +33,16 @@ void WalkerIdleState::DoBeforeEntering() {
     time = 0;
 }
 
-namespace {
-
-// The sight test of idle and patrol: true when the step's Reason is over.
-bool SawOrHidden(WalkingEnemyKit& npc, const SightRule& sight, bool hiddenEndsReason) {
-    const Sighting seen = npc.Look(sight);
-    if (seen == Sighting::Seen) {
-        npc.PerformTransition(Transition::SawPlayer);
-        return true;
-    }
-    return seen == Sighting::Hidden && hiddenEndsReason;
-}
-
-}  // namespace
-
 void WalkerIdleState::Reason() {
     time += engine::Time::DeltaTime();
-    if (SawOrHidden(npc, config_.sight, config_.hiddenEndsReason)) return;
-    if (nextIdle < time)
-        npc.PerformTransition(npc.CanPatrol ? config_.patrolTransition : Transition::Idle);
+    const Transition next = npc.CanPatrol ? config_.patrolTransition : Transition::Idle;
+    if (config_.timerBeforeSight) {
+        if (nextIdle <= time) npc.PerformTransition(next);
+        SawOrHidden(npc, config_.sight);
+        return;
+    }
+    if (SawOrHidden(npc, config_.sight)) return;
+    if (nextIdle < time) npc.PerformTransition(next);
 }
 
 void WalkerIdleState::Act() {
@@ -62,7 +68,7 @@ void WalkerPatrolState::DoBeforeLeaving() {
 
 void WalkerPatrolState::Reason() {
     time += engine::Time::DeltaTime();
-    if (SawOrHidden(npc, config_.sight, config_.hiddenEndsReason)) return;
+    if (SawOrHidden(npc, config_.sight)) return;
     if (nextIdle < time) npc.PerformTransition(Transition::Idle);
 }
 
@@ -74,7 +80,8 @@ void WalkerPatrolState::Act() {
         return;
     }
     const engine::Vector3 d = point - npc.Position();
-    if (d.Magnitude() < config_.arrivalDistance) {
+    const float distance = config_.arrivalByX ? std::abs(d.x) : d.Magnitude();
+    if (distance < config_.arrivalDistance) {
         npc.NextPoint();
         if (npc.PatrolPoint(point)) npc.FaceTowards(point.x);
         npc.Move(0);
@@ -144,7 +151,7 @@ void WalkerDamagedState::Reason() {
 }
 
 void WalkerDamagedState::Act() {
-    if (npc.IS_ALIVE) npc.Move(0);
+    if (npc.IS_ALIVE && !config_.standsStill) npc.Move(0);
 }
 
 std::unique_ptr<FSMSystem> MakeWalkerMachine(std::shared_ptr<WalkerIdleState> idle,

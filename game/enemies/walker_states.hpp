@@ -19,12 +19,13 @@ struct IdleConfig {
     float maxTime = 8;
     // Requested after the drawn time when CanPatrol.
     Transition patrolTransition = Transition::LostPlayer;
-    // A hero hidden behind "Map" ends the step's Reason before the timer is tested.
-    bool hiddenEndsReason = false;
+    // The timer is tested first (at its drawn time already), and the sight test follows in the
+    // same step whatever the timer did.
+    bool timerBeforeSight = false;
 };
 
-// Idle: stands; the sight test leads to SawPlayer; after its drawn time LostPlayer (to the
-// patrol) when CanPatrol, else Idle (idle again).
+// Idle: stands; the sight test leads to SawPlayer; after its drawn time the patrol transition
+// when CanPatrol, else Idle (idle again).
 class WalkerIdleState : public FSMState {
   public:
     WalkerIdleState(WalkingEnemyKit& npc, IdleConfig config);
@@ -46,8 +47,8 @@ struct PatrolConfig {
     float arrivalDistance;  // a patrol point nearer than this is reached
     float minTime = 4;
     float maxTime = 8;
-    // A hero hidden behind "Map" ends the step's Reason before the timer is tested.
-    bool hiddenEndsReason = false;
+    // Only the horizontal distance to the point counts for its arrival.
+    bool arrivalByX = false;
 };
 
 // Patrol: walks between the path's points; the sight test leads to SawPlayer; after its drawn
@@ -108,6 +109,7 @@ struct DamagedConfig {
     const char* hitAnimation;  // once, for a hit that did not kill
     float backToChase = 0.4f;  // seconds before SawPlayer
     float deathFade = 1.5f;    // seconds from death to removal
+    bool standsStill = false;  // no movement (and no gravity) while damaged
 };
 
 // Damaged: takes the hit; a kill runs the death (the enemy's Death between the shake and the

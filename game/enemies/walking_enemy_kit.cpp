@@ -97,52 +97,82 @@ void WalkingEnemyKit::Move(float s) {
     Velocity = controller->Velocity();
 }
 
-void WalkingEnemyKit::BuildPath() {
+float PlatformProbe::OpenRight() const {
+    return ground.x + cell.x * static_cast<float>(WalkingEnemyKit::LedgeProbes - 1);
+}
+
+float PlatformProbe::OpenLeft() const {
+    return ground.x - cell.x * static_cast<float>(WalkingEnemyKit::LedgeProbes - 1);
+}
+
+bool WalkingEnemyKit::ProbePlatform(PlatformProbe& out, bool lossyRightWall) {
     engine::Tilemap* map = Map.Get();
-    if (map == nullptr) return;
-    if (_firstInitPath && path.Length() > 0) {
+    if (map == nullptr) return false;
+    const engine::RaycastHit2D ground = MapRay(Position(), Vector2(0, -1), GroundRayLength);
+    if (!ground) return false;
+    const Vector2 p = ground.point;
+    out.ground = p;
+    out.cell = map->CellSize();
+    const float scaleY = Host().GetTransform()->LocalScale().y;
+    const float rightY = lossyRightWall ? Host().GetTransform()->LossyScale().y : scaleY;
+    const engine::RaycastHit2D rightWall =
+        MapRay(Vector2(p.x, p.y + rightY), Vector2(1, 0), WallRayLength);
+    const engine::RaycastHit2D leftWall =
+        MapRay(Vector2(p.x, p.y + scaleY), Vector2(-1, 0), WallRayLength);
+    out.rightWall = static_cast<bool>(rightWall);
+    out.rightWallX = rightWall ? rightWall.point.x : 0;
+    out.leftWall = static_cast<bool>(leftWall);
+    out.leftWallX = leftWall ? leftWall.point.x : 0;
+    const std::optional<float> rightLedge = Ledge(Vector2(p.x, p.y + 0.1f), out.cell.x, out.cell.y);
+    const std::optional<float> leftLedge =
+        Ledge(Vector2(p.x, p.y + 0.1f), -out.cell.x, out.cell.y / 2);
+    out.rightLedge = rightLedge.has_value();
+    out.rightLedgeX = rightLedge.value_or(0);
+    out.leftLedge = leftLedge.has_value();
+    out.leftLedgeX = leftLedge.value_or(0);
+    return true;
+}
+
+bool WalkingEnemyKit::StartPath(PlatformProbe& probe, bool keepScenePath, bool lossyRightWall) {
+    if (Map.Get() == nullptr) return false;
+    if (keepScenePath && _firstInitPath && path.Length() > 0) {
         _firstInitPath = false;
-        return;
+        return false;
     }
     const Vector3 position = Position();
     path = engine::Array<Vector3>(2);
     path[0] = position;
     path[1] = position;
-    const engine::RaycastHit2D ground = MapRay(position, Vector2(0, -1), GroundRayLength);
-    if (!ground) return;
+    return ProbePlatform(probe, lossyRightWall);
+}
 
-    const Vector2 p = ground.point;
-    const Vector2 cell = map->CellSize();
-    const Vector3 scale = Host().GetTransform()->LocalScale();
-    const Vector3 lossy = Host().GetTransform()->LossyScale();
-    const engine::RaycastHit2D rightWall =
-        MapRay(Vector2(p.x, p.y + lossy.y), Vector2(1, 0), WallRayLength);
-    const engine::RaycastHit2D leftWall =
-        MapRay(Vector2(p.x, p.y + scale.y), Vector2(-1, 0), WallRayLength);
-    const std::optional<float> rightLedge = Ledge(Vector2(p.x, p.y + 0.1f), cell.x, cell.y);
-    const std::optional<float> leftLedge = Ledge(Vector2(p.x, p.y + 0.1f), -cell.x, cell.y / 2);
+void WalkingEnemyKit::BuildPath() {
+    PlatformProbe probe;
+    if (!StartPath(probe)) return;
+    const Vector3 position = Position();
 
     // An open side (no ledge within the probes, no wall) ends at the last probe.
-    const float openSide = cell.x * static_cast<float>(LedgeProbes - 1);
-    float right = p.x + openSide;
-    if (rightLedge && rightWall) {
-        right = std::min(*rightLedge, rightWall.point.x);
-    } else if (rightLedge) {
-        right = *rightLedge;
-    } else if (rightWall) {
-        right = rightWall.point.x;
+    float right = probe.OpenRight();
+    if (probe.rightLedge && probe.rightWall) {
+        right = std::min(probe.rightLedgeX, probe.rightWallX);
+    } else if (probe.rightLedge) {
+        right = probe.rightLedgeX;
+    } else if (probe.rightWall) {
+        right = probe.rightWallX;
     }
-    float left = p.x - openSide;
-    if (leftLedge && leftWall) {
-        left = std::max(*leftLedge, leftWall.point.x);
-    } else if (leftLedge) {
-        left = *leftLedge;
-    } else if (leftWall) {
-        left = leftWall.point.x;
+    float left = probe.OpenLeft();
+    if (probe.leftLedge && probe.leftWall) {
+        left = std::max(probe.leftLedgeX, probe.leftWallX);
+    } else if (probe.leftLedge) {
+        left = probe.leftLedgeX;
+    } else if (probe.leftWall) {
+        left = probe.leftWallX;
     }
-    const float inset = cell.x * walk_.cellInset + scale.x * walk_.scaleInset;
-    path[1] = Vector3(right - inset, p.y + scale.y, position.z);
-    path[0] = Vector3(left + inset, p.y + scale.y, position.z);
+    const Vector3 scale = Host().GetTransform()->LocalScale();
+    const float inset = probe.cell.x * walk_.cellInset + scale.x * walk_.scaleInset;
+    const float y = probe.ground.y + scale.y;
+    path[1] = Vector3(right - inset, y, position.z);
+    path[0] = Vector3(left + inset, y, position.z);
 }
 
 bool WalkingEnemyKit::SightTest(const SightRule& rule) {
@@ -252,6 +282,13 @@ void WalkingEnemyKit::BoxKnockBack(Vector3 d) {
         Host().GetTransform()->TransformPoint(Vector3(box->Offset().x, box->Offset().y, 0));
     const Vector2 probe(centre.x + (d.x > 0 ? size.x : -size.x), centre.y - size.y);
     if (MapRay(probe, Vector2(0, -1), KnockBackProbe)) controller->Move(d);
+}
+
+bool WalkingEnemyKit::NoGroundBelowLowerLeft(float depth) {
+    engine::CharacterController2D* controller = Controller.Get();
+    engine::BoxCollider2D* box = controller != nullptr ? controller->GetBoxCollider() : nullptr;
+    if (box == nullptr) return false;
+    return NoGroundAt(box->GetBounds().Min() - Vector3(0, depth, 0));
 }
 
 bool WalkingEnemyKit::NoGroundAt(Vector3 world) {

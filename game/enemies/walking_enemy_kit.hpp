@@ -15,8 +15,28 @@ struct SightRule {
     float dyMin = -0.5f;
     float dyMax = 0.5f;
     float distance = 5;
-    // The ray towards the hero starts this high above the enemy's position.
+    // The "Map" ray towards the hero starts this high above the enemy's position.
     float rayHeight = 0;
+    // A hero hidden behind "Map" ends the idle or patrol state's Reason for that step (no timer
+    // test).
+    bool hiddenEndsReason = false;
+};
+
+// What the rays of a patrol-path build found around the ground below the enemy (rays on "Map").
+struct PlatformProbe {
+    engine::Vector2 ground;  // where the ray down hit
+    engine::Vector2 cell;    // the tile map's cell size
+    bool rightWall = false;  // the ray to the right hit, at rightWallX
+    bool leftWall = false;
+    float rightWallX = 0;
+    float leftWallX = 0;
+    bool rightLedge = false;  // a probe on that side found no ground, at rightLedgeX
+    bool leftLedge = false;
+    float rightLedgeX = 0;
+    float leftLedgeX = 0;
+    // Where a side without ledge and wall ends: the last probe's x.
+    float OpenRight() const;
+    float OpenLeft() const;
 };
 
 // What the sight test found: the hero out of the rule, hidden behind "Map", or seen.
@@ -124,6 +144,18 @@ class WalkingEnemyKit : public EnemyKit {
     // push stops the controller's horizontal motion), and the box probe one box further out.
     void LedgeKnockBack(engine::Vector3 d);
     void BoxKnockBack(engine::Vector3 d);
+
+    // The rays of a path build from the enemy's position: false without a tile map or without
+    // ground within GroundRayLength below. The wall rays start above the ground by the enemy's
+    // world vertical scale (right) and local vertical scale (left), or both by the local one.
+    bool ProbePlatform(PlatformProbe& out, bool lossyRightWall = true);
+    // The first steps of every path build: nothing without a tile map; a scene path stays on the
+    // first build (when `keepScenePath`); otherwise the path becomes two copies of the position
+    // and the platform is probed. True when the caller lays the two ends from `probe`.
+    bool StartPath(PlatformProbe& probe, bool keepScenePath = true, bool lossyRightWall = true);
+    // The tile below the lower left corner of the controller's box, `depth` under it, is empty
+    // (false without a controller box).
+    bool NoGroundBelowLowerLeft(float depth);
 
     // Tile data of the map at a world point is empty (a point off the map reads empty; no map
     // reads as ground).

@@ -26,27 +26,27 @@ void Laser::Reflect(engine::ClassBuilder<Laser>& c) {
         .Field("_cachedScale", &L::_cachedScale, engine::Private);
 }
 
-float Laser::EffectPieceScale(float length) const {
+float LaserBeam::EffectPieceScale(float length) const {
     float share = length / _cachedScale.y * LengthScale;
     // A zero cached length over a zero beam is no share at all.
     if (!std::isfinite(share)) share = 0;
     return engine::Mathf::Lerp(0, EffectFullScale, share);
 }
 
-void Laser::SetColliderLength(float length) {
+void LaserBeam::SetColliderLength(float length) {
     if (engine::BoxCollider2D* box = BoxCollider2D.Get()) {
         box->SetSize({length, ColliderWidth});
         box->SetOffset({length / 2, 0});
     }
 }
 
-void Laser::SetEffectPieces(float x) {
+void LaserBeam::SetEffectPieces(float x) {
     for (const engine::Handle<engine::Transform>& h : _xEffectTransforms) {
         if (engine::Transform* piece = h.Get()) piece->SetLocalScale({x, EffectScale, EffectScale});
     }
 }
 
-void Laser::RemoveEffect() {
+void LaserBeam::RemoveEffect() {
     if (engine::Transform* effect = _effecTransform.Get()) engine::Destroy(effect->GetGameObject());
     _effecTransform = nullptr;
 }
@@ -71,13 +71,17 @@ void Laser::FixedUpdate() {
     engine::Transform* origin = Transform.Get() != nullptr ? Transform.Get() : GetTransform();
     const engine::Vector3 p = origin->Position();
     const engine::Vector3 right = origin->Right();
-    const engine::RaycastHit2D hit =
-        engine::Physics2D::Raycast({p.x, p.y}, {right.x, right.y}, LaserLength, LayerMask);
-    engine::Transform* length = LengthTransform.Get();
+    Shine({p.x, p.y}, {right.x, right.y}, LaserLength, LayerMask);
+}
+
+void LaserBeam::Shine(engine::Vector2 origin, engine::Vector2 direction, float length,
+                      engine::LayerMask mask) {
+    const engine::RaycastHit2D hit = engine::Physics2D::Raycast(origin, direction, length, mask);
+    engine::Transform* visual = LengthTransform.Get();
     if (!hit) {
         RemoveEffect();
-        SetColliderLength(LaserLength);
-        if (length != nullptr) length->SetLocalScale(_cachedScale);
+        SetColliderLength(length);
+        if (visual != nullptr) visual->SetLocalScale(_cachedScale);
         SetEffectPieces(EffectFullScale);
         return;
     }
@@ -92,8 +96,8 @@ void Laser::FixedUpdate() {
             _effecTransform = made->GetTransform();
         }
     }
-    const float d = engine::Vector2::Distance({p.x, p.y}, hit.point);
-    if (length != nullptr) length->SetLocalScale({length->LocalScale().x, d * LengthScale, 1});
+    const float d = engine::Vector2::Distance(origin, hit.point);
+    if (visual != nullptr) visual->SetLocalScale({visual->LocalScale().x, d * LengthScale, 1});
     SetColliderLength(d);
     SetEffectPieces(EffectPieceScale(d));
 }

@@ -11,12 +11,10 @@
 
 namespace game {
 
-// A beam along its transform's right axis that stops at the first obstacle on LayerMask: every
-// physics step it shortens its visual and its damaging trigger to the hit and keeps an impact
-// effect there; free, it shows its full length. The fifth chapter's boss aims beams of this
-// kind (it keeps its aim in Offset) and switches them on and off.
-class Laser : public engine::ScriptComponent {
-    ENGINE_CLASS(Laser)
+// The drawn parts of a beam that stops at the first obstacle: its visual (stretched in y), its
+// damaging trigger, an impact effect kept at the obstacle and effect pieces along the beam whose
+// x scale follows its length. The hazards' Laser and the winter crystal's beam are drawn so.
+class LaserBeam {
   public:
     // The visual's y scale per unit of length.
     static constexpr float LengthScale = 0.25f;
@@ -25,23 +23,23 @@ class Laser : public engine::ScriptComponent {
     static constexpr float EffectFullScale = 3.22f;
     static constexpr float EffectScale = 2;
 
-    engine::Vector3 Offset;
-    float LaserLength = 0;
-    engine::Handle<engine::Transform> Transform;
     engine::Handle<engine::Transform> LengthTransform;
     engine::Handle<engine::GameObject> EffectTemplate;
     engine::Handle<engine::BoxCollider2D> BoxCollider2D;
-    engine::LayerMask LayerMask;
     engine::Array<engine::Handle<engine::Transform>> _xEffectTransforms;
-
-    void Awake() override;
-    void FixedUpdate() override;
-    void OnDisable() override;
 
     // The live impact effect, or null.
     engine::Transform* Effect() const { return _effecTransform.Get(); }
 
-  private:
+  protected:
+    LaserBeam() = default;
+    ~LaserBeam() = default;
+
+    // One physics step of the beam: a ray from `origin` along `direction`, `length` long, on
+    // `mask`. Free, the beam shows its full length (the visual's cached scale) without an
+    // effect; blocked, it is shortened to the hit, where the effect stands.
+    void Shine(engine::Vector2 origin, engine::Vector2 direction, float length,
+               engine::LayerMask mask);
     void SetColliderLength(float length);
     void SetEffectPieces(float x);
     // The effect pieces' x scale for a beam of `length`.
@@ -50,6 +48,23 @@ class Laser : public engine::ScriptComponent {
 
     engine::Handle<engine::Transform> _effecTransform;
     engine::Vector3 _cachedScale;
+};
+
+// A beam along its transform's right axis that stops at the first obstacle on LayerMask: every
+// physics step it shortens its visual and its damaging trigger to the hit and keeps an impact
+// effect there; free, it shows its full length. The fifth chapter's boss aims beams of this
+// kind (it keeps its aim in Offset) and switches them on and off.
+class Laser : public engine::ScriptComponent, public LaserBeam {
+    ENGINE_CLASS(Laser)
+  public:
+    engine::Vector3 Offset;
+    float LaserLength = 0;
+    engine::Handle<engine::Transform> Transform;
+    engine::LayerMask LayerMask;
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnDisable() override;
 };
 
 }  // namespace game

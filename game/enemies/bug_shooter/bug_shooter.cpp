@@ -25,8 +25,8 @@ using engine::Vector3;
 constexpr EnemyKitOptions kKit{.damageCooldown = 0.2f,
                                .damageSoundMax = 3,
                                .wakeTransition = Transition::Idle,
-                               .fade = CorpseFade::LastSecondFourTimes,
-                               .requestNeedsLife = true,
+                               .fade = CorpseFade::FastLastSecond,
+                               .dropHitsWhenDead = true,
                                .stampLandedHit = true};
 
 constexpr const char* kIdle = "idle";

@@ -13,7 +13,7 @@ namespace {
 
 constexpr EnemyKitOptions kKit{.damageSoundMax = 4,
                                .enableCollidersOnRestore = true,
-                               .fade = CorpseFade::LastSecondFourTimes,
+                               .fade = CorpseFade::FastLastSecond,
                                .restoreRemovesDead = true,
                                .damageToParts = false};
 constexpr WalkingKitOptions kWalk{.cellInset = 1,
@@ -21,8 +21,10 @@ constexpr WalkingKitOptions kWalk{.cellInset = 1,
                                   .turnAtEnemies = false,
                                   .perFrame = true,
                                   .findController = false};
-// The hero a little above it: 0 < dy < 1.5, seen from half a unit above its position.
-constexpr SightRule kSight{.dyMin = 0, .dyMax = 1.5f, .distance = 5, .rayHeight = 0.5f};
+// The hero a little above it: 0 < dy < 1.5, seen from half a unit above its position; hidden
+// behind the map, he ends the idle or walk step before its timer.
+constexpr SightRule kSight{
+    .dyMin = 0, .dyMax = 1.5f, .distance = 5, .rayHeight = 0.5f, .hiddenEndsReason = true};
 // A patrol point nearer than this is reached.
 constexpr float kArrival = 1.5f;
 // The chase ends beyond 1.5 units from one unit above it.
@@ -60,14 +62,14 @@ void Caterspillar::LivingRestore() {
 }
 
 void Caterspillar::MakeFSM() {
-    fsm = MakeWalkerMachine(
-        std::make_shared<CaterspillarIdleState>(
-            *this, IdleConfig{.animation = kIdle, .sight = kSight, .hiddenEndsReason = true}),
-        std::make_shared<CaterspillarWalkState>(*this),
-        std::make_shared<CaterspillarChasePlayerState>(*this),
-        std::make_shared<CaterspillarDamagedState>(
-            *this, DamagedConfig{.hitAnimation = kHit, .deathFade = kDeathFade}),
-        StateID::Idle);
+    fsm =
+        MakeWalkerMachine(std::make_shared<CaterspillarIdleState>(
+                              *this, IdleConfig{.animation = kIdle, .sight = kSight}),
+                          std::make_shared<CaterspillarWalkState>(*this),
+                          std::make_shared<CaterspillarChasePlayerState>(*this),
+                          std::make_shared<CaterspillarDamagedState>(
+                              *this, DamagedConfig{.hitAnimation = kHit, .deathFade = kDeathFade}),
+                          StateID::Idle);
 }
 
 void Caterspillar::Death() {
@@ -106,10 +108,8 @@ void Caterspillar::HandleStartEvent(engine::TrackEntry* entry) {
 }
 
 CaterspillarWalkState::CaterspillarWalkState(Caterspillar& owner)
-    : WalkerPatrolState(owner, PatrolConfig{.animation = kWalking,
-                                            .sight = kSight,
-                                            .arrivalDistance = kArrival,
-                                            .hiddenEndsReason = true}),
+    : WalkerPatrolState(
+          owner, PatrolConfig{.animation = kWalking, .sight = kSight, .arrivalDistance = kArrival}),
       owner_(owner) {}
 
 void CaterspillarWalkState::DoBeforeLeaving() {

@@ -78,11 +78,12 @@ DarkWoodEnemy::DarkWoodEnemy() : WalkingEnemyKit(*this, kKit, kWalk) {
 }
 
 void DarkWoodEnemy::MakeFSM() {
+    // A hero hidden behind the map ends the idle step before its timer.
+    SightRule sight = Sight();
+    sight.hiddenEndsReason = true;
     auto idle = std::make_shared<DarkWoodEnemyIdleState>(
-        *this, IdleConfig{.animation = kIdle,
-                          .sight = Sight(),
-                          .patrolTransition = Transition::Move,
-                          .hiddenEndsReason = true});
+        *this,
+        IdleConfig{.animation = kIdle, .sight = sight, .patrolTransition = Transition::Move});
     auto patrol = std::make_shared<DarkWoodEnemyPatrolState>(*this);
     auto damaged = std::make_shared<DarkWoodEnemyDamagedState>(*this);
     auto sighted = std::make_shared<DarkWoodEnemySawPlayerState>(*this);
@@ -119,18 +120,12 @@ void DarkWoodEnemy::Death() {
     DestroyInTime(kDeathRemoval);
 }
 
-void DarkWoodEnemy::DelayedHit() {
-    if (!Teleporting) {
-        PerformTransition(Transition::TakingDmg);
-        return;
-    }
+bool DarkWoodEnemy::DelayedHit() {
     // On the way: the hit counts without the damaged state, unless it kills.
-    if (TakeLastDamage()) {
-        PerformTransition(Transition::TakingDmg);
-        return;
-    }
+    if (!Teleporting || TakeLastDamage()) return WalkingEnemyKit::DelayedHit();
     HitShake();
     PlayOnce(kDamage);
+    return true;
 }
 
 void DarkWoodEnemy::LivingRestore() {

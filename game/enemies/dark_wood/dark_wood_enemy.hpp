@@ -75,7 +75,7 @@ class DarkWoodEnemy : public NPC, public WalkingEnemyKit {
     void ShowTrace(bool shown);
 
   protected:
-    void DelayedHit() override;
+    bool DelayedHit() override;
     void LivingRestore() override;
     void HandleEvent(engine::TrackEntry* entry, const engine::SkeletonEvent& e) override;
     void HandleCompleteEvent(engine::TrackEntry* entry) override;

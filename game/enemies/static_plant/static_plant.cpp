@@ -40,10 +40,12 @@ void StaticPlant::Reflect(engine::ClassBuilder<StaticPlant>& c) {
 StaticPlant::StaticPlant() : EnemyKit(*this, kKit) {}
 
 void StaticPlant::MakeFSM() {
-    auto fight = std::make_shared<StaticPlantFightState>(*this);
+    auto fight = std::make_shared<StaticPlantFightState>(
+        *this, CanShoot, ShootInterval, RootedFightConfig{kIdle, kAttack, "Attack_", 3});
     fight->AddTransition(Transition::TakingDmg, StateID::Dmg);
     fight->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
-    auto damaged = std::make_shared<StaticPlantDamagedState>(*this);
+    auto damaged = std::make_shared<StaticPlantDamagedState>(
+        *this, RootedDamagedConfig{kDamage, kDeath, DeathFade});
     damaged->AddTransition(Transition::SawPlayer, StateID::ChasingPlayer);
     damaged->AddTransition(Transition::TakingDmg, StateID::Dmg);
     fsm = std::make_unique<FSMSystem>();
@@ -105,48 +107,6 @@ engine::GameObject* StaticPlant::Shoot(int offsetIndex, bool attach) {
     if (auto* body = shell->GetComponent<engine::Rigidbody2D>())
         body->AddForce(engine::Vector2(-ShellForce * scaleX, 0), engine::ForceMode2D::Force);
     return shell;
-}
-
-StaticPlantFightState::StaticPlantFightState(StaticPlant& owner) : npc(owner) {
-    stateID = StateID::ChasingPlayer;
-}
-
-void StaticPlantFightState::DoBeforeLeaving() {
-    _timeSinceLastShoot = 0;
-    npc.CanShoot = true;
-}
-
-void StaticPlantFightState::Act() {
-    if (!npc.CanShoot) return;
-    _timeSinceLastShoot += engine::Time::DeltaTime();
-    if (_timeSinceLastShoot > StaticPlant::ShootInterval) {
-        _timeSinceLastShoot = 0;
-        npc.PlayOnce(kAttack);
-        npc.Sound("Attack_", 3);
-        npc.CanShoot = false;
-        _isInIdle = false;
-    } else if (!_isInIdle) {
-        npc.PlayLoop(kIdle);
-        _isInIdle = true;
-    }
-}
-
-StaticPlantDamagedState::StaticPlantDamagedState(StaticPlant& owner) : npc(owner) {
-    stateID = StateID::Dmg;
-}
-
-void StaticPlantDamagedState::DoBeforeEntering() {
-    if (!npc.TakeLastDamage()) {
-        npc.HitReaction(kDamage);
-        return;
-    }
-    npc.DeathShakeAndDelay();
-    npc.CoinsOnDeath();
-    npc.RaiseDied();
-    npc.PlayOnce(kDeath);
-    npc.Sound("Death");
-    npc.DisableOwnColliders();
-    npc.DestroyInTime(StaticPlant::DeathFade);
 }
 
 }  // namespace game

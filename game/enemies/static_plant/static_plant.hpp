@@ -7,7 +7,7 @@
 #include "engine/core/registry.hpp"
 #include "game/enemies/enemy_kit.hpp"
 #include "game/enemies/npc.hpp"
-#include "game/foundation/fsm_state.hpp"
+#include "game/enemies/rooted_states.hpp"
 
 namespace game {
 
@@ -47,31 +47,9 @@ class StaticPlant : public NPC, public EnemyKit {
     void HandleStartEvent(engine::TrackEntry* entry) override;
 };
 
-// Idles, and every ShootInterval of idling attacks.
-class StaticPlantFightState final : public FSMState {
-  public:
-    explicit StaticPlantFightState(StaticPlant& owner);
-    void DoBeforeLeaving() override;
-    void Reason() override {}
-    void Act() override;
-
-    bool _isInIdle = false;
-    float _timeSinceLastShoot = 0;
-
-  private:
-    StaticPlant& npc;
-};
-
-// Takes the hit; its damage animation's end returns to the fight. A dead plant stays here.
-class StaticPlantDamagedState final : public FSMState {
-  public:
-    explicit StaticPlantDamagedState(StaticPlant& owner);
-    void DoBeforeEntering() override;
-    void Reason() override {}
-    void Act() override {}
-
-  private:
-    StaticPlant& npc;
-};
+// Idles, and every ShootInterval of idling attacks; a hit's damage animation ends in the fight
+// again.
+using StaticPlantFightState = RootedFightState;
+using StaticPlantDamagedState = RootedDamagedState;
 
 }  // namespace game

@@ -12,7 +12,6 @@
 #include "game/enemies/npc_damage_part.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "tests/game/enemies/enemy_fixture.hpp"
-#include "tests/game/enemies/hit_kinds_scenario.hpp"
 
 namespace {
 
@@ -270,19 +269,6 @@ TEST(DarkWoodEnemy, ARestoreTakenMidTeleportClearsIt) {
     ASSERT_TRUE(w.StepUntil([&] { return npc->Teleporting; }, 10));
     ASSERT_TRUE(w.StepUntil([&] { return npc->AnimatingTeleport; }, 40));
     EXPECT_NE(npc->GetTransform()->Position().x, at.x);
-}
-
-// The hero's hit kinds: the bullet hurts only the dark-wood enemy (kind Small) and sparks on
-// the caterpillar (kind Large).
-TEST(HitKinds3, SwordFootAndBulletOnTheCaterpillarAndTheDarkWoodEnemy) {
-    {
-        SCOPED_TRACE("Caterspillar");
-        enemy_test::ExpectHitKinds("Caterspillar", false);
-    }
-    {
-        SCOPED_TRACE("DarkWoodEnemy");
-        enemy_test::ExpectHitKinds("DarkWoodEnemy", true);
-    }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
 #include "engine/input/scripted_input.hpp"
@@ -65,17 +64,6 @@ class EnemyWorld {
     // Live objects active in the scene whose name begins with `name` (copies end in "(Clone)").
     int Live(const char* name) const;
 };
-
-// Every enemy of the class, also those the distance activation switched off.
-template <class T>
-std::vector<T*> All() {
-    std::vector<T*> out;
-    for (auto& go : engine::Engine::Current().Objects()) {
-        if (!go->IsAlive()) continue;
-        if (T* t = go->template GetComponent<T>()) out.push_back(t);
-    }
-    return out;
-}
 
 // The name of the animation on track 0 of the enemy's skeleton.
 std::string Animation(const game::EnemyKit& kit);

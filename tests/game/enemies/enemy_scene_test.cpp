@@ -14,7 +14,7 @@
 #include "game/enemies/village_large/village_large_npc.hpp"
 #include "game/enemies/village_small/village_small_npc.hpp"
 #include "game/player/fsm_character_control.hpp"
-#include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/enemy_queries.hpp"
 
 namespace {
 

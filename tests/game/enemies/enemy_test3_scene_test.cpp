@@ -11,7 +11,7 @@
 #include "engine/testing/harness.hpp"
 #include "game/enemies/caterpillar/caterspillar.hpp"
 #include "game/enemies/dark_wood/dark_wood_enemy.hpp"
-#include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/enemy_queries.hpp"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "game/enemies/npc_damage_part.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/enemy_queries.hpp"
 
 namespace {
 

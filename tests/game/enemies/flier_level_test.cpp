@@ -13,6 +13,7 @@
 #include "game/enemies/mosquito/mosquito.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "tests/game/enemies/enemy_fixture.hpp"
+#include "tests/game/enemies/enemy_queries.hpp"
 
 namespace {
 
