@@ -226,10 +226,7 @@ void Autopilot::Decide(game::InputTrack& track) {
         cooldown_ = 15;
     }
 
-    Set(track, "Horizontal", direction);
-    Drive(track, jump_);
-    Drive(track, sword_);
-    Drive(track, shoot_);
+    Move(track, direction);
 }
 
 bool Autopilot::FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bool grounded) {
@@ -307,11 +304,15 @@ bool Autopilot::FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bo
         Press(sword_, 2);
         cooldown_ = 10;
     }
+    Move(track, direction);
+    return true;
+}
+
+void Autopilot::Move(game::InputTrack& track, float direction) {
     Set(track, "Horizontal", direction);
     Drive(track, jump_);
     Drive(track, sword_);
     Drive(track, shoot_);
-    return true;
 }
 
 void Autopilot::Drive(game::InputTrack& track, Button& b) {

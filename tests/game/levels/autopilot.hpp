@@ -38,6 +38,8 @@ class Autopilot {
         if (b.Idle()) b.queued = frames;
     }
     void Drive(game::InputTrack& track, Button& b);
+    // The frame's input: the run and the buttons as pressed.
+    void Move(game::InputTrack& track, float direction);
 
     LevelRun& run_;
     Button jump_{"Jump"};
