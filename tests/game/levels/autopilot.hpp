@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/math.hpp"
 #include "game/world/levels/input_track.hpp"
 #include "tests/game/levels/level_run.hpp"
 
@@ -8,7 +9,8 @@ namespace level_test {
 // Plays a level the way a careful player does, from what it sees each frame: runs right, jumps
 // walls and pits (twice for high walls), jumps for souls overhead, stops to shoot enemies ahead
 // and to cut those in reach and the boxes of souls. What it holds each frame goes into `track`,
-// so that the run can be stored and replayed.
+// so that the run can be stored and replayed. In the village boss's arena it fights instead (see
+// FightVillageBoss).
 class Autopilot {
   public:
     explicit Autopilot(LevelRun& run) : run_(run) {}
@@ -16,6 +18,11 @@ class Autopilot {
     void Decide(game::InputTrack& track);
 
   private:
+    // The boss fight, once the boss has woken: waits at a post in front of it, jumps its shells,
+    // keeps ahead of its ram to the arena's end and follows it back, and cuts it from close by
+    // while it reloads or sits under its corn shower, stepping out from under falling corn.
+    // False before the boss wakes (and after it died), when the walk goes on as in any level.
+    bool FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame
@@ -31,6 +38,8 @@ class Autopilot {
         if (b.Idle()) b.queued = frames;
     }
     void Drive(game::InputTrack& track, Button& b);
+    // The frame's input: the run and the buttons as pressed.
+    void Move(game::InputTrack& track, float direction);
 
     LevelRun& run_;
     Button jump_{"Jump"};
@@ -43,7 +52,8 @@ class Autopilot {
     int frozenFrames_ = 0;
     int shootingFrames_ = 0;
     int waitingFrames_ = 0;
-    int sinceStrike_ = 100;  // frames since the large enemy ahead last struck
+    int sinceStrike_ = 100;     // frames since the large enemy ahead last struck
+    int vulnerableFrames_ = 0;  // frames the boss has been open to cuts
 };
 
 }  // namespace level_test

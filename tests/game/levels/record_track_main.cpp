@@ -13,6 +13,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "game/bosses/village_boss_npc.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "tests/game/levels/autopilot.hpp"
 #include "tests/game/levels/level_run.hpp"
@@ -62,7 +63,14 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
             std::cout << "  t=" << run.Frame() * run.h.FrameDelta()
                       << "s x=" << hero->GetTransform()->Position().x
                       << " y=" << hero->GetTransform()->Position().y << " deaths=" << deaths
-                      << " enemies=" << run.EnemiesAlive() << "\n";
+                      << " enemies=" << run.EnemiesAlive();
+            if (const auto* boss = engine::FindObjectOfType<game::Village_Boss_NPC>()) {
+                std::cout << " boss x=" << boss->GetTransform()->Position().x
+                          << " hp=" << boss->HitPoints()
+                          << " state=" << static_cast<int>(boss->fsm.CurrentStateID())
+                          << (boss->Vulnarable ? " open" : "");
+            }
+            std::cout << "\n";
         }
     }
     track.Frames = run.Frame();
