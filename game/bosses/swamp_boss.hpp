@@ -110,16 +110,7 @@ class SwampBoss : public NPC {
     void Update() override;
     void OnDestroy() override;
 
-    NPCtype Type() const override { return _type; }
-    void SetType(NPCtype value) override { _type = value; }
-    int HitPoints() const override { return _hitPoints; }
-    void SetHitPoints(int value) override { _hitPoints = value; }
-    int Damage() const override { return _damage; }
-    void SetDamage(int value) override { _damage = value; }
-    engine::GameObject* Object() const override { return GetGameObject(); }
-    float LastDamageTime() const override { return _swordDamageTime; }
-    void SetLastDamageTime(float value) override { _swordDamageTime = value; }
-    bool CanBounce() const override { return _canBounce; }
+    NPC_FIELD_ACCESSORS(_swordDamageTime)
     void SetTransition(Transition transition) override;
     void ApplyDamageWithDelay(int damage, float delay) override;
     void MoveFromPlayerRunHit(engine::Vector3) override {}

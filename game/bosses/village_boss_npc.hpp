@@ -140,16 +140,7 @@ class Village_Boss_NPC : public NPC {
     void FixedUpdate() override;
     void OnDestroy() override;
 
-    NPCtype Type() const override { return _type; }
-    void SetType(NPCtype value) override { _type = value; }
-    int HitPoints() const override { return _hitPoints; }
-    void SetHitPoints(int value) override { _hitPoints = value; }
-    int Damage() const override { return _damage; }
-    void SetDamage(int value) override { _damage = value; }
-    engine::GameObject* Object() const override { return GetGameObject(); }
-    float LastDamageTime() const override { return _lastDamageTime; }
-    void SetLastDamageTime(float value) override { _lastDamageTime = value; }
-    bool CanBounce() const override { return _canBounce; }
+    NPC_FIELD_ACCESSORS(_lastDamageTime)
     void SetTransition(Transition transition) override;
     void ApplyDamageWithDelay(int damage, float delay) override;
     void MoveFromPlayerRunHit(engine::Vector3) override {}

@@ -117,16 +117,7 @@ class WinterBoss : public NPC {
     void OnDisable() override;
     void OnDestroy() override;
 
-    NPCtype Type() const override { return _type; }
-    void SetType(NPCtype value) override { _type = value; }
-    int HitPoints() const override { return _hitPoints; }
-    void SetHitPoints(int value) override { _hitPoints = value; }
-    int Damage() const override { return _damage; }
-    void SetDamage(int value) override { _damage = value; }
-    engine::GameObject* Object() const override { return GetGameObject(); }
-    float LastDamageTime() const override { return _swordStamp; }
-    void SetLastDamageTime(float value) override { _swordStamp = value; }
-    bool CanBounce() const override { return _canBounce; }
+    NPC_FIELD_ACCESSORS(_swordStamp)
     void SetTransition(Transition transition) override;
     void ApplyDamageWithDelay(int damage, float delay) override;
     void MoveFromPlayerRunHit(engine::Vector3) override {}

@@ -286,7 +286,7 @@ class EnemyKit {
 // from the kit's fields, and the engine callbacks handed to the kit. MoveFromPlayerRunHit is the
 // enemy's own (the knock-back differs).
 #define ENEMY_KIT_MEMBERS()                                       \
-    NPC_FIELD_ACCESSORS()                                         \
+    NPC_FIELD_ACCESSORS(lastSwordHitTime)                         \
     void SetTransition(::game::Transition t) override {           \
         PerformTransition(t);                                     \
     }                                                             \

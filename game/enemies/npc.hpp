@@ -60,8 +60,9 @@ class NPC : public engine::ScriptComponent {
 }  // namespace game
 
 // Inside the body of an NPC class that keeps the members in fields of these names (`_type`,
-// `_hitPoints`, `_damage`, `lastSwordHitTime`, `_canBounce`): the accessors of the NPC members.
-#define NPC_FIELD_ACCESSORS()                       \
+// `_hitPoints`, `_damage`, `_canBounce`) and the last sword hit's time in `stamp`: the accessors
+// of the NPC members. Leaves the class body public.
+#define NPC_FIELD_ACCESSORS(stamp)                  \
   public:                                           \
     ::game::NPCtype Type() const override {         \
         return _type;                               \
@@ -85,10 +86,10 @@ class NPC : public engine::ScriptComponent {
         return GetGameObject();                     \
     }                                               \
     float LastDamageTime() const override {         \
-        return lastSwordHitTime;                    \
+        return stamp;                               \
     }                                               \
     void SetLastDamageTime(float value) override {  \
-        lastSwordHitTime = value;                   \
+        stamp = value;                              \
     }                                               \
     bool CanBounce() const override {               \
         return _canBounce;                          \

@@ -23,7 +23,7 @@ namespace game {
 // fades out within a quarter of a second and is removed.
 class Bee : public NPC, public GridFlier {
     ENGINE_CLASS(Bee)
-    NPC_FIELD_ACCESSORS()
+    NPC_FIELD_ACCESSORS(lastSwordHitTime)
   public:
     static constexpr float DeathFade = 1;
 
