@@ -96,6 +96,20 @@ void BossKit::SaveFightStart(const std::string& who, engine::Vector2 respawnPoin
     SaveFightStartAt(who, &respawnPoint);
 }
 
+void BossKit::BuildStageMachine(FSMSystem& fsm, std::shared_ptr<FSMState> idle,
+                                std::shared_ptr<FSMState> first, std::shared_ptr<FSMState> second,
+                                std::shared_ptr<FSMState> third) {
+    idle->AddTransition(Transition::Idle, StateID::Idle);
+    idle->AddTransition(Transition::FightState1, StateID::FightState1);
+    first->AddTransition(Transition::FightState2, StateID::FightState2);
+    second->AddTransition(Transition::FightState3, StateID::FightState3);
+    fsm.ClearStates();
+    fsm.AddState(std::move(idle));
+    fsm.AddState(std::move(first));
+    fsm.AddState(std::move(second));
+    fsm.AddState(std::move(third));
+}
+
 void BossKit::StartBossMusic(const std::string& who) {
     AudioManager* audio = AudioManager::Instance.Get();
     MusicObject* music = audio != nullptr ? audio->GetComponent<MusicObject>() : nullptr;

@@ -13,6 +13,8 @@
 #include "engine/render/material.hpp"
 #include "engine/skeleton/skeleton_animation.hpp"
 #include "game/enemies/npc.hpp"
+#include "game/foundation/fsm_state.hpp"
+#include "game/foundation/fsm_system.hpp"
 #include "game/foundation/fsm_types.hpp"
 
 namespace game {
@@ -62,6 +64,12 @@ class BossKit {
     // follow on one hit. A maximum of 0 or less switches nothing.
     static void SwitchStage(int hitPoints, int maximumHitPoints, bool& firstReached,
                             bool& secondReached, const std::function<void(Transition)>& request);
+
+    // The staged machine of the later bosses, rebuilt into `fsm`: idle (which also returns to
+    // itself) leads to the first fight state, the first to the second, the second to the third.
+    static void BuildStageMachine(FSMSystem& fsm, std::shared_ptr<FSMState> idle,
+                                  std::shared_ptr<FSMState> first, std::shared_ptr<FSMState> second,
+                                  std::shared_ptr<FSMState> third);
 
     // Raises the death event once per boss: `raised` remembers it.
     static void RaiseDeath(const engine::Event<>& onBossDied, bool& raised);

@@ -104,19 +104,10 @@ void DarkWoodBoss::Start() {
 }
 
 void DarkWoodBoss::MakeFSM() {
-    auto idle = std::make_shared<DarkWoodBossIdleState>(this);
-    idle->AddTransition(Transition::Idle, StateID::Idle);
-    idle->AddTransition(Transition::FightState1, StateID::FightState1);
-    auto first = std::make_shared<DarkWoodBossFirstFightState>(this);
-    first->AddTransition(Transition::FightState2, StateID::FightState2);
-    auto second = std::make_shared<DarkWoodBossSecondFightState>(this);
-    second->AddTransition(Transition::FightState3, StateID::FightState3);
-    auto third = std::make_shared<DarkWoodBossThirdFightState>(this);
-    fsm.ClearStates();
-    fsm.AddState(idle);
-    fsm.AddState(first);
-    fsm.AddState(second);
-    fsm.AddState(third);
+    BossKit::BuildStageMachine(fsm, std::make_shared<DarkWoodBossIdleState>(this),
+                               std::make_shared<DarkWoodBossFirstFightState>(this),
+                               std::make_shared<DarkWoodBossSecondFightState>(this),
+                               std::make_shared<DarkWoodBossThirdFightState>(this));
 }
 
 void DarkWoodBoss::Update() {

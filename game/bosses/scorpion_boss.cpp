@@ -88,19 +88,10 @@ void ScorpionBoss::Start() {
 }
 
 void ScorpionBoss::MakeFSM() {
-    auto idle = std::make_shared<ScorpionBossIdleState>(this);
-    idle->AddTransition(Transition::Idle, StateID::Idle);
-    idle->AddTransition(Transition::FightState1, StateID::FightState1);
-    auto first = std::make_shared<ScorpionBossFightState1>(this);
-    first->AddTransition(Transition::FightState2, StateID::FightState2);
-    auto second = std::make_shared<ScorpionBossFightState2>(this);
-    second->AddTransition(Transition::FightState3, StateID::FightState3);
-    auto third = std::make_shared<ScorpionBossFightState3>(this);
-    fsm.ClearStates();
-    fsm.AddState(idle);
-    fsm.AddState(first);
-    fsm.AddState(second);
-    fsm.AddState(third);
+    BossKit::BuildStageMachine(fsm, std::make_shared<ScorpionBossIdleState>(this),
+                               std::make_shared<ScorpionBossFightState1>(this),
+                               std::make_shared<ScorpionBossFightState2>(this),
+                               std::make_shared<ScorpionBossFightState3>(this));
 }
 
 void ScorpionBoss::Update() {

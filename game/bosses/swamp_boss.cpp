@@ -110,20 +110,10 @@ void SwampBoss::Start() {
 }
 
 void SwampBoss::MakeFSM() {
-    auto idle = std::make_shared<SwampBossIdleState>(this);
-    idle->AddTransition(Transition::Idle, StateID::Idle);
-    idle->AddTransition(Transition::FightState1, StateID::FightState1);
-    auto first = std::make_shared<SwampBossFirstFightState>(this);
-    first->AddTransition(Transition::FightState2, StateID::FightState2);
-    auto second = std::make_shared<SwampBossSecondFightState>(this);
-    second->AddTransition(Transition::FightState3, StateID::FightState3);
-    auto third = std::make_shared<SwampBossThirdFightState>(this);
-
-    fsm.ClearStates();
-    fsm.AddState(idle);
-    fsm.AddState(first);
-    fsm.AddState(second);
-    fsm.AddState(third);
+    BossKit::BuildStageMachine(fsm, std::make_shared<SwampBossIdleState>(this),
+                               std::make_shared<SwampBossFirstFightState>(this),
+                               std::make_shared<SwampBossSecondFightState>(this),
+                               std::make_shared<SwampBossThirdFightState>(this));
 }
 
 void SwampBoss::StartIdleLoop() {

@@ -180,25 +180,18 @@ void WinterBoss::Start() {
 }
 
 void WinterBoss::MakeFSM() {
-    auto idle = std::make_shared<WinterBossIdleState>(this);
-    idle->AddTransition(Transition::Idle, StateID::Idle);
-    idle->AddTransition(Transition::FightState1, StateID::FightState1);
     auto first = std::make_shared<WinterBossFightState>(this, StateID::FightState1,
                                                         &WinterBoss::PlatfromsSpeedState1);
-    first->AddTransition(Transition::FightState1, StateID::FightState1);
-    first->AddTransition(Transition::FightState2, StateID::FightState2);
     auto second = std::make_shared<WinterBossFightState>(this, StateID::FightState2,
                                                          &WinterBoss::PlatfromsSpeedState2);
-    second->AddTransition(Transition::FightState2, StateID::FightState2);
-    second->AddTransition(Transition::FightState3, StateID::FightState3);
     auto third = std::make_shared<WinterBossFightState>(this, StateID::FightState3,
                                                         &WinterBoss::PlatfromsSpeedState3);
+    // Each fight state may also restart itself.
+    first->AddTransition(Transition::FightState1, StateID::FightState1);
+    second->AddTransition(Transition::FightState2, StateID::FightState2);
     third->AddTransition(Transition::FightState3, StateID::FightState3);
-    fsm.ClearStates();
-    fsm.AddState(idle);
-    fsm.AddState(first);
-    fsm.AddState(second);
-    fsm.AddState(third);
+    BossKit::BuildStageMachine(fsm, std::make_shared<WinterBossIdleState>(this), first, second,
+                               third);
 }
 
 engine::Sequence WinterBoss::Hover(float a) {
