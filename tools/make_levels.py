@@ -7,11 +7,13 @@ follow camera with its parallax background, the audio and music, the checkpoint 
 activation by distance, the HUD) and one copy of each placed template.
 
 Run from anywhere after changing a map or a template: python3 tools/make_levels.py
-A new chapter-1 map can be started from its draft: python3 tools/make_levels.py --draft Level_1_4
-(tools/village_drafts.py; this overwrites the map). See docs/making-levels.md."""
+A new map can be started from its draft: python3 tools/make_levels.py --draft Level_1_4
+(the chapter's drafts file, tools/village_drafts.py for chapter 1; this overwrites the map).
+See docs/making-levels.md."""
 
 import argparse
 import copy
+import importlib
 import json
 import pathlib
 import sys
@@ -27,13 +29,15 @@ MAPS = ROOT / "resources" / "Maps"
 TEMPLATES = ROOT / "resources"
 SCENES = ROOT / "scenes"
 
-# The levels built from maps, and the world whose art and sky each shows.
-LEVELS = {f"Level_1_{n}": "Village" for n in range(1, 10)}
-SKIES = {"Village": [0.55, 0.75, 0.92, 1]}
+# The chapters built from maps: the world whose art and sky its levels show, the file of its
+# maps' first drafts, and the boss arena whose scene is its tenth level.
+CHAPTERS = {
+    1: ("Village", "village_drafts", "VillageBossArena"),
+}
+LEVELS = {f"Level_{c}_{n}": world for c, (world, _, _) in CHAPTERS.items() for n in range(1, 10)}
+ARENAS = {f"Level_{c}_10": (arena, world) for c, (world, _, arena) in CHAPTERS.items()}
+SKIES = {cfg["world"]: cfg["sky"] for cfg in look.LEVELS.values()}
 ONE_WAY_LAYER = look.ONE_WAY_LAYER
-
-# The boss level is the village boss arena's scene under the level's name.
-ARENAS = {"Level_1_10": "VillageBossArena"}
 
 
 class LevelError(Exception):
@@ -421,20 +425,29 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--draft", nargs="*", metavar="LEVEL",
                         help="redraw these maps (all drafted ones when none is named) from "
-                             "tools/village_drafts.py first; this overwrites the maps")
+                             "their chapter's drafts file first; this overwrites the maps")
     args = parser.parse_args(argv)
     if args.draft is not None:
-        import village_drafts
-        for level in args.draft or sorted(village_drafts.DRAFTS):
-            village_drafts.write_map(level, MAPS / f"{level}.tmj")
+        import level_drafts
+        drafts = {}
+        for world, module, _ in CHAPTERS.values():
+            chapter = importlib.import_module(module)
+            for level, steps in chapter.DRAFTS.items():
+                drafts[level] = (steps, chapter.WORLD, {**level_drafts.SHORT, **chapter.SHORT})
+        for level in args.draft or sorted(drafts):
+            if level not in drafts:
+                print(f"make_levels: there is no draft of {level}", file=sys.stderr)
+                return 1
+            steps, world, short = drafts[level]
+            level_drafts.write_map(level, MAPS / f"{level}.tmj", steps, world, short)
     write_hero_template()
     try:
         for level, world in LEVELS.items():
             scene = build_scene(level, world)
             (SCENES / f"{level}.scene").write_text(json.dumps(scene, indent=1) + "\n")
-        for level, arena in ARENAS.items():
-            (SCENES / f"{level}.scene").write_text(json.dumps(arena_level(level, arena),
-                                                              indent=1) + "\n")
+        for level, (arena, world) in ARENAS.items():
+            (SCENES / f"{level}.scene").write_text(
+                json.dumps(arena_level(level, arena, world), indent=1) + "\n")
     except LevelError as e:
         print(f"make_levels: {e}", file=sys.stderr)
         return 1

@@ -1,16 +1,40 @@
 #pragma once
 
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
 #include "game/world/levels/input_track.hpp"
 #include "tests/game/levels/level_run.hpp"
 
 namespace level_test {
 
+struct Seen {
+    float dx = 1e9f;
+    float dy = 0;
+    bool found = false;
+};
+
+// The nearest object of `tag` ahead of (x, feet) within the window that `alive` accepts.
+template <class Accept>
+Seen Nearest(const char* tag, engine::Vector3 at, float feet, float behind, float ahead,
+             float below, float above, Accept accept) {
+    Seen best;
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
+        if (!accept(*o)) continue;
+        const engine::Vector3 p = o->GetTransform()->Position();
+        const float dx = p.x - at.x;
+        const float dy = p.y - feet;
+        if (dx < -behind || dx > ahead || dy < below || dy > above) continue;
+        if (!best.found || std::fabs(dx) < std::fabs(best.dx)) best = {dx, dy, true};
+    }
+    return best;
+}
+
 // Plays a level the way a careful player does, from what it sees each frame: runs right, jumps
 // walls and pits (twice for high walls), jumps for souls overhead, stops to shoot enemies ahead
 // and to cut those in reach and the boxes of souls. What it holds each frame goes into `track`,
-// so that the run can be stored and replayed. In the village boss's arena it fights instead (see
-// FightVillageBoss).
+// so that the run can be stored and replayed. In a boss's arena it fights instead (FightBoss).
 class Autopilot {
   public:
     explicit Autopilot(LevelRun& run) : run_(run) {}
@@ -18,10 +42,12 @@ class Autopilot {
     void Decide(game::InputTrack& track);
 
   private:
-    // The boss fight, once the boss has woken: waits at a post in front of it, jumps its shells,
+    // The fight of the level's boss, once it has woken; false when the level has none awake,
+    // and the walk goes on as in any level.
+    bool FightBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The village boss, once it has woken: waits at a post in front of it, jumps its shells,
     // keeps ahead of its ram to the arena's end and follows it back, and cuts it from close by
     // while it reloads or sits under its corn shower, stepping out from under falling corn.
-    // False before the boss wakes (and after it died), when the walk goes on as in any level.
     bool FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;

@@ -1,20 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/game/levels/level_run.hpp"
 
 namespace {
 
 using level_test::LevelRun;
 
-// Each of the ten levels of chapter 1 (the tenth is the boss's arena), opened through the loading
-// scene, replays its stored track from the start and reaches the win screen; the grade is stored
-// under the level's keys.
-class LevelReplayTest : public ::testing::TestWithParam<int> {};
+// (chapter, level)
+using Level = std::pair<int, int>;
+
+std::vector<Level> Chapter(int chapter) {
+    std::vector<Level> levels;
+    for (int level = 1; level <= 10; ++level) levels.emplace_back(chapter, level);
+    return levels;
+}
+
+std::string Named(const ::testing::TestParamInfo<Level>& info) {
+    return LevelRun::SceneName(info.param.first, info.param.second);
+}
+
+// Each level (the tenth of a chapter is the boss's arena), opened through the loading scene,
+// replays its stored track from the start and reaches the win screen; the grade is stored under
+// the level's keys.
+class LevelReplayTest : public ::testing::TestWithParam<Level> {};
 
 TEST_P(LevelReplayTest, TheStoredTrackReachesTheWinScreen) {
-    const int level = GetParam();
-    const game::InputTrack track = LevelRun::LoadTrack(LevelRun::SceneName(1, level));
-    LevelRun run(1, level, track.Seed, track.FrameDelta);
+    const auto [chapter, level] = GetParam();
+    const game::InputTrack track = LevelRun::LoadTrack(LevelRun::SceneName(chapter, level));
+    LevelRun run(chapter, level, track.Seed, track.FrameDelta);
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(track.Scene, run.scene);
     ASSERT_GT(track.Frames, 0);
@@ -23,17 +40,16 @@ TEST_P(LevelReplayTest, TheStoredTrackReachesTheWinScreen) {
     EXPECT_GE(run.StoredStars(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapter1, LevelReplayTest, ::testing::Range(1, 11),
-                         [](const auto& info) { return "Level_1_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Chapter1, LevelReplayTest, ::testing::ValuesIn(Chapter(1)), Named);
 
-// The first level's track collects every soul and kills every enemy, and the boss level's kills
-// the boss: three stars, stored.
-class LevelGradeTest : public ::testing::TestWithParam<int> {};
+// These tracks collect every soul and kill every enemy, and a boss level's kills the boss: three
+// stars, stored.
+class LevelGradeTest : public ::testing::TestWithParam<Level> {};
 
 TEST_P(LevelGradeTest, TheTrackIsGradedThreeStars) {
-    const int level = GetParam();
-    const game::InputTrack track = LevelRun::LoadTrack(LevelRun::SceneName(1, level));
-    LevelRun run(1, level, track.Seed, track.FrameDelta);
+    const auto [chapter, level] = GetParam();
+    const game::InputTrack track = LevelRun::LoadTrack(LevelRun::SceneName(chapter, level));
+    LevelRun run(chapter, level, track.Seed, track.FrameDelta);
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.Replay(track));
     EXPECT_EQ(run.SoulsLeft(), 0);
@@ -41,7 +57,7 @@ TEST_P(LevelGradeTest, TheTrackIsGradedThreeStars) {
     EXPECT_EQ(run.StoredStars(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapter1, LevelGradeTest, ::testing::Values(1, 10),
-                         [](const auto& info) { return "Level_1_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Chapter1, LevelGradeTest, ::testing::Values(Level{1, 1}, Level{1, 10}),
+                         Named);
 
 }  // namespace
