@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Peak resident memory of the game in a window: the main menu opened directly, and the busiest
-# level of chapter 1 (Level_1_9) with its stored track replayed into the input.
+# level of a chapter (LEVEL, default Level_1_9) with its stored track replayed into the input.
 #
-#   bench/level_memory.sh [build-dir]      (default: build/release, else build/dev)
+#   [LEVEL=Level_C_N] bench/level_memory.sh [build-dir]   (default: build/release, else build/dev)
 #
 # Measures on $DISPLAY; without one it starts Xvfb (1280 x 720, 24 bits). Each run starts from
-# a fresh home directory and stops after FRAMES frames (default 1500: the level's whole track at
-# 30 frames a second); the figure is the kernel's high-water mark (/usr/bin/time's maximum
-# resident set size).
+# a fresh home directory and stops after FRAMES frames (default: the length of the level's
+# track); the figure is the kernel's high-water mark (/usr/bin/time's maximum resident set size).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,9 +14,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/bench/display.sh"
 pick_build "${1:-}"
 [[ -x "$realms" ]] || { echo "level_memory: $realms is not built" >&2; exit 2; }
-frames="${FRAMES:-1500}"
-level=Level_1_9
+level="${LEVEL:-Level_1_9}"
 track="$here/assets/scenes/$level.track.json"
+frames="${FRAMES:-$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["frames"])' "$track")}"
 
 work="$(mktemp -d)"
 cleanup() {

@@ -1,6 +1,6 @@
-// The busiest level of chapter 1 headless, its stored track replayed from the start to the win
+// The busiest level of each chapter headless, its stored track replayed from the start to the win
 // screen: the time of each frame (the engine's whole step), reported as median and 99th
-// percentile. Goal: median <= 0.33 ms.
+// percentile. Goal: median <= 0.33 ms. Arguments: chapter, level.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,16 +11,15 @@
 
 namespace {
 
-// The level with the most enemies and objects of the chapter.
-constexpr int kBusiestLevel = 9;
-
 void BM_BusiestLevelReplay(benchmark::State& state) {
+    const int chapter = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
     std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
         const auto track =
-            level_test::LevelRun::LoadTrack(level_test::LevelRun::SceneName(1, kBusiestLevel));
-        level_test::LevelRun run(1, kBusiestLevel, track.Seed, track.FrameDelta);
+            level_test::LevelRun::LoadTrack(level_test::LevelRun::SceneName(chapter, level));
+        level_test::LevelRun run(chapter, level, track.Seed, track.FrameDelta);
         if (!run.Started() || track.Frames == 0) {
             state.SkipWithError("the level or its track did not load");
             return;
@@ -50,4 +49,10 @@ void BM_BusiestLevelReplay(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BusiestLevelReplay)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The level with the most enemies and objects of each chapter.
+BENCHMARK(BM_BusiestLevelReplay)
+    ->Args({1, 9})
+    ->ArgNames({"chapter", "level"})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
