@@ -15,6 +15,7 @@
 #include "engine/physics/contact_listener_2d.hpp"
 #include "engine/physics/hinge_joint_2d.hpp"
 #include "engine/physics/rigidbody_2d.hpp"
+#include "engine/physics/shape_overlap.hpp"
 
 namespace engine {
 namespace {
@@ -26,7 +27,12 @@ constexpr float kPlacementTolerance = 1e-5f;
 constexpr float kInsideStep = 2e-5f;
 constexpr float kInsideMargin = 1e-5f;
 // Shapes closer than this overlap (touching counts).
-constexpr float kOverlapTolerance = 1e-5f;
+using physics_internal::kOverlapTolerance;
+using physics_internal::ShapesOverlap;
+using physics_internal::ShapesOverlapExactly;
+using physics_internal::SimpleOf;
+using physics_internal::SimplePiece;
+using physics_internal::SureOverlap;
 constexpr float kFriction = 0.4f;
 
 enum Phase { kEnter, kStay, kExit };
@@ -71,25 +77,6 @@ b2BodyType ToB2(RigidbodyType2D t) {
         default:
             return b2_dynamicBody;
     }
-}
-
-float TrueRadius(const b2Shape* s) {
-    return s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f;
-}
-
-bool ShapesOverlap(const b2Shape* a, int ia, const b2Transform& xa, const b2Shape* b, int ib,
-                   const b2Transform& xb) {
-    b2DistanceInput input;
-    input.proxyA.Set(a, ia);
-    input.proxyB.Set(b, ib);
-    input.transformA = xa;
-    input.transformB = xb;
-    input.useRadii = false;  // polygon skins are the solver's business, not geometry
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &input);
-    return out.distance <= TrueRadius(a) + TrueRadius(b) + kOverlapTolerance;
 }
 
 // Whether the other piece's tight box meets `box` (a piece's own tight box), a cheap test before
@@ -887,6 +874,7 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                 b2AABB box;
                 f->GetShape()->ComputeAABB(&box, xf, i);
+                const SimplePiece simple = SimpleOf(f->GetShape(), xf);
                 query.self = f;
                 query.child = i;
                 query.found.clear();
@@ -903,8 +891,16 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
                     PairKey key = KeyOf(c, d, true);
                     if (index.Contains(key)) continue;
                     const b2Transform& xg = g->GetBody()->GetTransform();
-                    if (!TightBoxesMeet(box, g->GetShape(), j, xg)) continue;
-                    if (!ShapesOverlap(f->GetShape(), i, xf, g->GetShape(), j, xg)) continue;
+                    int sure = 0;
+                    if (simple.kind != SimplePiece::kNone) {
+                        const SimplePiece other = SimpleOf(g->GetShape(), xg);
+                        if (other.kind != SimplePiece::kNone) sure = SureOverlap(simple, other);
+                    }
+                    if (sure < 0) continue;
+                    if (sure == 0 &&
+                        (!TightBoxesMeet(box, g->GetShape(), j, xg) ||
+                         !ShapesOverlapExactly(f->GetShape(), i, xf, g->GetShape(), j, xg)))
+                        continue;
                     index.Insert(key, out.size());
                     out.push_back({c, d, true, {}});
                 }

@@ -1,0 +1,108 @@
+#include "engine/physics/shape_overlap.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using engine::physics_internal::ShapesOverlap;
+using engine::physics_internal::ShapesOverlapExactly;
+
+b2PolygonShape Box(float hw, float hh, b2Vec2 centre = {0, 0}, float angle = 0) {
+    b2PolygonShape s;
+    s.SetAsBox(hw, hh, centre, angle);
+    return s;
+}
+
+b2CircleShape Circle(float r, b2Vec2 centre = {0, 0}) {
+    b2CircleShape s;
+    s.m_radius = r;
+    s.m_p = centre;
+    return s;
+}
+
+b2Transform At(float x, float y, float angle = 0) {
+    return b2Transform({x, y}, b2Rot(angle));
+}
+
+// Gaps between the pieces' facing sides, from overlapping to apart, with those about the
+// touching tolerance and the point where plain arithmetic hands over.
+const std::vector<float> kGaps = {-0.5f, -2e-3f, -1e-3f, -1e-4f, 0,    5e-6f, 1e-5f,
+                                  2e-5f, 1e-4f,  1e-3f,  2e-3f,  0.5f, 3};
+
+TEST(ShapeOverlapTest, TouchingCountsAndApartDoesNot) {
+    const b2PolygonShape a = Box(1, 1);
+    const b2PolygonShape b = Box(0.5f, 0.5f);
+    const b2CircleShape c = Circle(0.5f);
+    struct Case {
+        const b2Shape* other;
+        float x, y;
+        bool overlap;
+    } cases[] = {
+        {&b, 1.5f, 0, true},        // sides touching
+        {&b, 1.5f, 1.5f, true},     // corners touching
+        {&b, 1.501f, 0, false},     // a thousandth apart
+        {&b, 0.2f, 0.1f, true},     // inside
+        {&c, 1.5f, 0, true},        // the circle touching a side
+        {&c, 1.36f, 1.36f, false},  // off the corner: 0.509 from it
+        {&c, 1.35f, 1.35f, true},   // over the corner: 0.495 from it
+        {&c, 0, 0, true},           // its centre inside
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(ShapesOverlap(&a, 0, At(0, 0), k.other, 0, At(k.x, k.y)), k.overlap)
+            << k.x << ", " << k.y;
+        EXPECT_EQ(ShapesOverlap(k.other, 0, At(k.x, k.y), &a, 0, At(0, 0)), k.overlap);
+    }
+}
+
+// The plain arithmetic answers as the distance routine does, for boxes and circles placed at
+// every gap along both axes and diagonally, far from the origin as in a long level, and for
+// turned boxes (which take the routine).
+TEST(ShapeOverlapTest, AgreesWithTheDistanceRoutine) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> size(0.05f, 3.0f);
+    std::uniform_real_distribution<float> place(-300.0f, 300.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        const float ax = place(random), ay = place(random) / 10;
+        const float aw = size(random), ah = size(random), ar = size(random);
+        const float bw = size(random), bh = size(random), br = size(random);
+        const b2Vec2 offset{unit(random) - 0.5f, unit(random) - 0.5f};
+        const b2PolygonShape boxA = Box(aw, ah, offset);
+        const b2PolygonShape boxB = Box(bw, bh);
+        const b2PolygonShape turned = Box(bw, bh, {0, 0}, unit(random) * 3);
+        const b2CircleShape circleA = Circle(ar, offset);
+        const b2CircleShape circleB = Circle(br);
+        struct Pair {
+            const b2Shape* a;
+            float reachA;  // from a's origin to its side along the axis
+            const b2Shape* b;
+            float reachB;
+        };
+        const Pair pairs[] = {{&boxA, aw, &boxB, bw},    {&boxA, aw, &circleB, br},
+                              {&circleA, ar, &boxB, bw}, {&circleA, ar, &circleB, br},
+                              {&boxA, aw, &turned, bw},  {&circleA, ar, &turned, bw}};
+        for (const Pair& p : pairs) {
+            for (float gap : kGaps) {
+                for (int dir = 0; dir < 3; ++dir) {
+                    const float along = offset.x + p.reachA + p.reachB + gap;
+                    float dx = along, dy = unit(random) * 0.2f;
+                    if (dir == 1) dx = -along + 2 * offset.x, dy = -dy;
+                    if (dir == 2) dx = along, dy = offset.y + p.reachA + p.reachB + gap;
+                    const b2Transform xa = At(ax, ay);
+                    const b2Transform xb = At(ax + dx, ay + dy);
+                    ASSERT_EQ(ShapesOverlap(p.a, 0, xa, p.b, 0, xb),
+                              ShapesOverlapExactly(p.a, 0, xa, p.b, 0, xb))
+                        << "round " << round << " gap " << gap << " direction " << dir;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 400 * 6 * 13 * 3);
+}
+
+}  // namespace
