@@ -846,19 +846,35 @@ void PhysicsWorld2D::PhysicsStep(float step) {
 void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index) {
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
 
-    // Trigger overlaps, from every collider that has a body.
+    // Trigger overlaps, from every collider that has a body. The broad phase's candidates are
+    // sifted as it finds them, cheapest tests first.
     struct Query {
+        const PhysicsWorld2D* world;
         const b2BroadPhase* bp;
         const b2Fixture* self;
-        int child;
-        std::vector<std::pair<const b2Fixture*, int>> found;
+        const Collider2D* asking;
+        struct Candidate {
+            const b2Fixture* fixture;
+            Collider2D* collider;
+            int child;
+        };
+        std::vector<Candidate> found;
         bool QueryCallback(int32 proxyId) {
             auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            if (proxy->fixture->GetBody() != self->GetBody())
-                found.emplace_back(proxy->fixture, proxy->childIndex);
+            const b2Fixture* g = proxy->fixture;
+            if (g->GetBody() == self->GetBody()) return true;
+            Collider2D* d = ColliderOf(g);
+            if (d == nullptr || d == asking) return true;
+            if (!asking->isTrigger_ && !d->isTrigger_) return true;
+            if ((d->passFlags_ & kPassIn) == 0) return true;
+            // A pair with an earlier asking collider was decided when that one asked (the
+            // tests are symmetric and its pieces found these).
+            if ((d->passFlags_ & kPassAsks) != 0 && d->index_ < asking->index_) return true;
+            if (!world->LayersCollide(asking->passLayer_, d->passLayer_)) return true;
+            found.push_back({g, d, proxy->childIndex});
             return true;
         }
-    } query{&bp, nullptr, 0, {}};
+    } query{this, &bp, nullptr, nullptr, {}};
     // What each collider brings to this pass, read once: whether it takes part, whether its
     // pieces ask the broad phase (those with a body), and its layer.
     for (Collider2D* c : colliders_) {
@@ -869,6 +885,7 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
     }
     for (Collider2D* c : colliders_) {
         if ((c->passFlags_ & kPassAsks) == 0) continue;
+        query.asking = c;
         for (b2Fixture* f : c->fixtures_) {
             const b2Transform& xf = f->GetBody()->GetTransform();
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
@@ -876,18 +893,9 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
                 f->GetShape()->ComputeAABB(&box, xf, i);
                 const SimplePiece simple = SimpleOf(f->GetShape(), xf);
                 query.self = f;
-                query.child = i;
                 query.found.clear();
                 bp.Query(&query, box);
-                for (auto [g, j] : query.found) {
-                    Collider2D* d = ColliderOf(g);
-                    if (d == nullptr || d == c) continue;
-                    if (!c->isTrigger_ && !d->isTrigger_) continue;
-                    if ((d->passFlags_ & kPassIn) == 0) continue;
-                    // A pair with an earlier asking collider was decided when that one asked
-                    // (the tests are symmetric and its pieces found these).
-                    if ((d->passFlags_ & kPassAsks) != 0 && d->index_ < c->index_) continue;
-                    if (!LayersCollide(c->passLayer_, d->passLayer_)) continue;
+                for (auto [g, d, j] : query.found) {
                     PairKey key = KeyOf(c, d, true);
                     if (index.Contains(key)) continue;
                     const b2Transform& xg = g->GetBody()->GetTransform();
