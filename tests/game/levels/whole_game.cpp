@@ -132,8 +132,8 @@ AssertionResult WholeGame::Tap(engine::GameObject* go) {
     if (!go->ActiveInHierarchy()) return AssertionFailure() << go->Name() << " is not shown";
     auto* rt = go->GetComponent<engine::RectTransform>();
     if (rt == nullptr) return AssertionFailure() << go->Name() << " has no rect transform";
-    const engine::Vector3 p = rt->LocalToScreen().MultiplyPoint(
-        {rt->GetRect().Center().x, rt->GetRect().Center().y, 0});
+    const engine::Vector3 p =
+        rt->LocalToScreen().MultiplyPoint({rt->GetRect().Center().x, rt->GetRect().Center().y, 0});
     TapAt({p.x, p.y});
     return AssertionSuccess();
 }
@@ -161,12 +161,12 @@ AssertionResult WholeGame::Play() {
             if (result) result = OpenNext(chapter, level);
         }
     }
-    wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    wallSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
 }
 
-// Consent, intro, the menu, and the first Play: the trailer, whose skip button opens level 1.
-AssertionResult WholeGame::Launch() {
+AssertionResult WholeGame::OpenMenu() {
     if (!h.GetEngine().Scenes().LoadSceneNow("Boot")) return AssertionFailure() << "no Boot";
     if (!RunUntil([] { return Scene() == "GDPR"; }, 10))
         return AssertionFailure() << "a first launch did not ask for consent (" << Scene() << ")";
@@ -176,7 +176,12 @@ AssertionResult WholeGame::Launch() {
     if (!RunUntil([] { return Scene() == "MainMenu"; }, 30 * 15))
         return AssertionFailure() << "the intro did not end in the main menu (" << Scene() << ")";
     h.StepSeconds(1);
+    return AssertionSuccess();
+}
 
+// The menu, and the first Play: the trailer, whose skip button opens level 1.
+AssertionResult WholeGame::Launch() {
+    if (auto r = OpenMenu(); !r) return r;
     if (auto r = Tap(engine::GameObject::Find("first_play")); !r) return r;
     if (!RunUntil([] { return Scene() == "Trailer"; }, 60))
         return AssertionFailure() << "a new player's Play did not start the trailer";
@@ -233,14 +238,13 @@ AssertionResult WholeGame::PlayLevel(int chapter, int level) {
     if (!Won()) {
         return AssertionFailure() << scene << ": the track " << (Lost() ? "lost" : "ended")
                                   << " at frame " << frame << " of " << track.Frames
-                                  << " without the win screen (physics phase at frame 0: "
-                                  << phase << ")";
+                                  << " without the win screen (physics phase at frame 0: " << phase
+                                  << ")";
     }
-    levels_.push_back({chapter, level, frame, stars});
+    levels_.push_back({chapter, level, frame, track.Frames, stars});
     if (stars < 1) return AssertionFailure() << scene << " won but stored " << stars << " stars";
     return AssertionSuccess();
 }
-
 
 // The win screen's menu button, or after the game's last boss the final titles, into the main
 // menu, which opens the level list of the chapter just played.
@@ -297,9 +301,9 @@ AssertionResult WholeGame::CheckMenu(int chapter, int level) {
         const bool locked = ActiveSelf(card->GetChild(1));
         const bool reached = total >= menu->ChapterStarsToUnlock[c - 1];
         if (open != reached || locked == reached) {
-            return AssertionFailure() << "after " << scene << " (" << total << " stars) chapter "
-                                      << c << "'s card shows " << (open ? "open" : "")
-                                      << (locked ? "locked" : "");
+            return AssertionFailure()
+                   << "after " << scene << " (" << total << " stars) chapter " << c
+                   << "'s card shows " << (open ? "open" : "") << (locked ? "locked" : "");
         }
         const auto i = static_cast<std::size_t>(c - 1);
         if (locked) seenLocked_[i] = true;
@@ -314,31 +318,50 @@ AssertionResult WholeGame::CheckMenu(int chapter, int level) {
 // The next level's button in the list; after a chapter's boss, back to the wheel and the next
 // chapter's card, then its first level.
 AssertionResult WholeGame::OpenNext(int chapter, int level) {
-    game::UIManager* menu = game::UIManager::Instance.Get();
     if (level == game::Chapter::LevelCount) {
         if (chapter == chapters) return AssertionSuccess();
-        if (auto r = Tap(menu->BackButton.Get()); !r) return r << " (the level list's back)";
-        if (!RunUntil([&] { return !menu->LevelList->ActiveInHierarchy(); }, 90))
-            return AssertionFailure() << "the level list did not close";
-        h.StepSeconds(0.5f);
-        // The card spans the wheel; its open face sits in the card's sector.
-        engine::Transform* card = Card(menu, chapter + 1);
-        if (auto r = Tap(card != nullptr ? card->GetChild(0)->GetGameObject() : nullptr); !r)
-            return r << " (chapter " << chapter + 1 << "'s card)";
-        const auto listOpen = [&] {
-            return menu->LevelList->ActiveInHierarchy() && menu->currentChapter == chapter + 1;
-        };
-        if (!RunUntil(listOpen, 60)) {
-            return AssertionFailure() << "chapter " << chapter + 1
-                                      << "'s card did not open its level list (the list shows "
-                                      << menu->currentChapter << ")";
-        }
-        h.StepSeconds(1);
+        if (auto r = OpenChapter(chapter + 1); !r) return r;
         chapter += 1;
         level = 0;
     }
     AlignForLoad();
+    game::UIManager* menu = game::UIManager::Instance.Get();
     return Tap(menu->LevelChoiceObjects[level]->GetChild(0)->GetGameObject());
+}
+
+AssertionResult WholeGame::TapChapterCard(int chapter) {
+    game::UIManager* menu = game::UIManager::Instance.Get();
+    if (menu == nullptr || !menu->LevelList) return AssertionFailure() << "no main menu";
+    if (menu->LevelList->ActiveInHierarchy()) {
+        if (auto r = Tap(menu->BackButton.Get()); !r) return r << " (the level list's back)";
+        if (!RunUntil([&] { return !menu->LevelList->ActiveInHierarchy(); }, 90))
+            return AssertionFailure() << "the level list did not close";
+        h.StepSeconds(0.5f);
+    }
+    // The card spans the wheel; its faces sit in the card's sector.
+    engine::Transform* card = Card(menu, chapter);
+    if (card == nullptr || card->ChildCount() < 2)
+        return AssertionFailure() << "the wheel has no card for chapter " << chapter;
+    engine::Transform* face = ActiveSelf(card->GetChild(0)) ? card->GetChild(0) : card->GetChild(1);
+    if (auto r = Tap(face->GetGameObject()); !r) return r << " (chapter " << chapter << "'s card)";
+    return AssertionSuccess();
+}
+
+AssertionResult WholeGame::OpenChapter(int chapter) {
+    if (auto r = TapChapterCard(chapter); !r) return r;
+    game::UIManager* menu = game::UIManager::Instance.Get();
+    const auto listOpen = [&] {
+        return menu->LevelList->ActiveInHierarchy() && menu->currentChapter == chapter;
+    };
+    if (!RunUntil(listOpen, 60)) {
+        return AssertionFailure() << "chapter " << chapter
+                                  << "'s card did not open its level list (the list shows "
+                                  << menu->currentChapter << "; " << TotalStars()
+                                  << " stars, the chapter needs "
+                                  << menu->ChapterStarsToUnlock[chapter - 1] << ")";
+    }
+    h.StepSeconds(1);
+    return AssertionSuccess();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -373,7 +396,8 @@ std::string WholeGame::AchievementId(const std::string& rule) {
 WholeGame::Cloud WholeGame::ReadCloud() {
     Cloud cloud;
     auto fresh = std::make_shared<engine::LocalGameServices>(home);
-    fresh->InitializeInstance(engine::GameServicesConfiguration::Builder().EnableSavedGames().Build());
+    fresh->InitializeInstance(
+        engine::GameServicesConfiguration::Builder().EnableSavedGames().Build());
     fresh->Activate();
     bool signedIn = false;
     fresh->Authenticate([&](bool ok) { signedIn = ok; });
@@ -390,12 +414,14 @@ WholeGame::Cloud WholeGame::ReadCloud() {
     if (!metadata) return cloud;
     cloud.playedTicks = metadata->TotalTimePlayed;
     std::vector<std::uint8_t> bytes;
-    fresh->ReadBinaryData(metadata, [&](engine::SavedGameRequestStatus,
-                                        std::vector<std::uint8_t> read) { bytes = std::move(read); });
+    fresh->ReadBinaryData(metadata,
+                          [&](engine::SavedGameRequestStatus, std::vector<std::uint8_t> read) {
+                              bytes = std::move(read);
+                          });
     h.Step();
     cloud.record = game::Utils::RawDeserializeEx(bytes);
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(PLATFORMER_ASSETS_DIR) +
-                                                                 "/resources/Achievements")) {
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::string(PLATFORMER_ASSETS_DIR) + "/resources/Achievements")) {
         const std::string id = AchievementId(entry.path().stem().string());
         if (!id.empty() && fresh->AchievementProgress(id) >= 100) cloud.unlocked.push_back(id);
     }

@@ -38,8 +38,9 @@ class WholeGame {
     struct LevelPlayed {
         int chapter = 0;
         int level = 0;
-        int frames = 0;  // from frame 0 to the win screen
-        int stars = 0;   // stored in the preferences at the win
+        int frames = 0;       // from frame 0 to the win screen
+        int trackFrames = 0;  // the track's length
+        int stars = 0;        // stored in the preferences at the win
     };
     // What the local services hold, read back through a fresh instance over the same directory.
     struct Cloud {
@@ -55,6 +56,15 @@ class WholeGame {
 
     // Plays the whole run; the first failure ends it.
     ::testing::AssertionResult Play();
+
+    // A launch to the main menu: consent, intro, the first menu.
+    ::testing::AssertionResult OpenMenu();
+    // In the menu: back from a level list to the chapter wheel, then a tap on chapter c's card
+    // (on its open or its locked face, whichever shows).
+    ::testing::AssertionResult TapChapterCard(int chapter);
+    // The same, then chapter c's level list shows.
+    ::testing::AssertionResult OpenChapter(int chapter);
+    ::testing::AssertionResult Tap(engine::GameObject* go);
 
     Cloud ReadCloud();
     // The achievement identifier that the rule asset carries (assets/resources/Achievements).
@@ -82,7 +92,6 @@ class WholeGame {
 
     bool RunUntil(const std::function<bool()>& done, int frames);
     void TapAt(engine::Vector2 screen);
-    ::testing::AssertionResult Tap(engine::GameObject* go);
     // Steps until the next tap's release asks for the load at the point of the physics step
     // cycle where a recording's load was asked for.
     void AlignForLoad();

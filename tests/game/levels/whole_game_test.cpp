@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "game/foundation/info_load_manager.hpp"
 #include "game/foundation/progress_store.hpp"
 #include "game/services/api_manager.hpp"
+#include "game/ui/main_menu/ui_manager.hpp"
 #include "tests/game/levels/whole_game.hpp"
 
 namespace {
@@ -59,10 +61,15 @@ void ExpectAgreement(WholeGame& game) {
         }
     }
     for (const WholeGame::LevelPlayed& level : game.Levels()) {
+        const std::string name =
+            "Level_" + std::to_string(level.chapter) + "_" + std::to_string(level.level);
         EXPECT_EQ(record.Chapters[static_cast<std::size_t>(level.chapter - 1)]
                       .Stars[static_cast<std::size_t>(level.level - 1)],
                   level.stars)
-            << "Level_" << level.chapter << "_" << level.level;
+            << name;
+        // A recorded track runs one second past its win: the level started as it was recorded
+        // when the win comes in the same frame.
+        EXPECT_EQ(level.frames, level.trackFrames - 30) << name << " won in another frame";
     }
     EXPECT_EQ(prefs.GetInt(game::ProgressStore::DifficultyKey, -1), record.Difficulty);
     EXPECT_EQ(*cloud.record, record) << "the slot's record differs beyond the stars";
@@ -93,6 +100,40 @@ void ExpectAgreement(WholeGame& game) {
               << " levels, " << game.TotalStars() << " stars: " << game.WallSeconds()
               << " s wall-clock, " << game.GameSeconds() << " s game time (" << levelSeconds
               << " s in the levels)\n";
+}
+
+// The wheel opens a chapter once the total of stars reaches its threshold: with chapter 1 done
+// and 29 stars in chapter 2 (59 in all, 60 open chapter 4), the first three cards open their
+// level lists and the fourth's tap shows the wrong-chapter popup.
+TEST(WholeGameTest, TheWheelOpensTheChaptersTheStarsReach) {
+    WholeGame game(0);
+    auto& prefs = game.h.Prefs();
+    for (int c = 0; c < game::SavedGame::ChapterCount; ++c) {
+        for (int l = 0; l < game::Chapter::LevelCount; ++l) {
+            const int stars = c == 0 ? 3 : c == 1 ? (l == 9 ? 2 : 3) : 0;
+            prefs.SetInt(game::ProgressStore::StarsKey(c, l), stars);
+            prefs.SetInt(game::ProgressStore::PointsKey(c, l), stars > 0 ? 1 : 0);
+        }
+    }
+    prefs.SetInt(game::ProgressStore::DifficultyKey, 1);
+    prefs.SetInt(game::UIManager::TrailerKey, 1);
+    ASSERT_TRUE(game.OpenMenu());
+    ASSERT_TRUE(game.Tap(engine::GameObject::Find("first_play")));
+    game.h.StepSeconds(1);
+    for (int chapter = 1; chapter <= 3; ++chapter) ASSERT_TRUE(game.OpenChapter(chapter));
+
+    game::UIManager* menu = game::UIManager::Instance.Get();
+    for (int chapter = 4; chapter <= 5; ++chapter) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter));
+        ASSERT_TRUE(game.TapChapterCard(chapter));
+        game.h.StepSeconds(1);
+        EXPECT_TRUE(menu->WrongChapterPopup->ActiveInHierarchy());
+        EXPECT_FALSE(menu->LevelList->ActiveInHierarchy());
+        EXPECT_EQ(menu->currentChapter, 3);
+        ASSERT_TRUE(game.Tap(engine::GameObject::Find("wrong_chapter_ok")));
+        game.h.StepSeconds(1);
+        EXPECT_FALSE(menu->WrongChapterPopup->ActiveInHierarchy());
+    }
 }
 
 // Chapter 1 from a fresh launch to its boss and back to the menu: the quick check of the run.
