@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -23,6 +22,7 @@
 #include "game/ui/hud/ui_controller.hpp"
 #include "game/ui/main_menu/ui_manager.hpp"
 #include "tests/game/levels/level_run.hpp"
+#include "tests/game/ui/taps.hpp"
 
 namespace level_test {
 
@@ -75,13 +75,6 @@ double RecordingLoadPhase(float frameDelta, float fixedDelta) {
     return game - fixed;
 }
 
-std::filesystem::path MakeHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "realms-whole-game-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
-}
-
 engine::Transform* Card(game::UIManager* menu, int chapter) {
     engine::Transform* worlds = menu->Worlds.Get();
     return worlds != nullptr && chapter - 1 < worlds->ChildCount() ? worlds->GetChild(chapter - 1)
@@ -92,10 +85,9 @@ engine::Transform* Card(game::UIManager* menu, int chapter) {
 
 WholeGame::WholeGame(int chapters_)
     : chapters(chapters_),
-      home(MakeHome()),
       h({.assetsDirectory = PLATFORMER_ASSETS_DIR}),
       input(engine::ScriptedInput::Install()),
-      services(std::make_shared<engine::LocalGameServices>(home)),
+      services(std::make_shared<engine::LocalGameServices>(home.Path())),
       seenLocked_(game::UIManager::ChapterCount, false),
       seenOpen_(game::UIManager::ChapterCount, false),
       lockedBeforeOpen_(game::UIManager::ChapterCount, false) {
@@ -106,8 +98,6 @@ WholeGame::WholeGame(int chapters_)
 
 WholeGame::~WholeGame() {
     engine::GameServices::Install(nullptr);
-    std::error_code ignored;
-    if (!home.empty()) std::filesystem::remove_all(home, ignored);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,22 +109,15 @@ bool WholeGame::RunUntil(const std::function<bool()>& done, int frames) {
 }
 
 void WholeGame::TapAt(engine::Vector2 screen) {
-    input.SetMousePosition(screen);
-    h.Step();
-    input.HoldMouseButton(0);
-    h.Step();
-    input.ReleaseMouseButton(0);
-    h.Step();
+    ui_test::TapAt(h, input, screen);
 }
 
 AssertionResult WholeGame::Tap(engine::GameObject* go) {
     if (go == nullptr) return AssertionFailure() << "there is nothing to tap";
     if (!go->ActiveInHierarchy()) return AssertionFailure() << go->Name() << " is not shown";
-    auto* rt = go->GetComponent<engine::RectTransform>();
-    if (rt == nullptr) return AssertionFailure() << go->Name() << " has no rect transform";
-    const engine::Vector3 p =
-        rt->LocalToScreen().MultiplyPoint({rt->GetRect().Center().x, rt->GetRect().Center().y, 0});
-    TapAt({p.x, p.y});
+    if (go->GetComponent<engine::RectTransform>() == nullptr)
+        return AssertionFailure() << go->Name() << " has no rect transform";
+    TapAt(ui_test::ScreenCentre(go));
     return AssertionSuccess();
 }
 
@@ -150,7 +133,7 @@ void WholeGame::AlignForLoad() {
 // The run
 
 AssertionResult WholeGame::Play() {
-    if (home.empty()) return AssertionFailure() << "no directory for the local services";
+    if (home.Path().empty()) return AssertionFailure() << "no directory for the local services";
     const auto started = std::chrono::steady_clock::now();
     AssertionResult result = Launch();
     for (int chapter = 1; result && chapter <= chapters; ++chapter) {
@@ -395,7 +378,7 @@ std::string WholeGame::AchievementId(const std::string& rule) {
 
 WholeGame::Cloud WholeGame::ReadCloud() {
     Cloud cloud;
-    auto fresh = std::make_shared<engine::LocalGameServices>(home);
+    auto fresh = std::make_shared<engine::LocalGameServices>(home.Path());
     fresh->InitializeInstance(
         engine::GameServicesConfiguration::Builder().EnableSavedGames().Build());
     fresh->Activate();

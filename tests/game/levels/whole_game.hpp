@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "engine/services/local_game_services.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/foundation/saved_game.hpp"
+#include "tests/engine/helpers/test_environment.hpp"
 
 namespace engine {
 class GameObject;
@@ -32,7 +32,7 @@ namespace level_test {
 //
 // A level starts as the tracks were recorded (see LevelRun): the load is asked for at the same
 // point of the physics step cycle, and the game's random source is seeded with the track's seed
-// when the load is asked for and again at frame 0.
+// when the load is asked for, when the loading scene has replaced the menu, and at frame 0.
 class WholeGame {
   public:
     struct LevelPlayed {
@@ -78,7 +78,7 @@ class WholeGame {
     int TotalStars() const;
 
     const int chapters;
-    std::filesystem::path home;
+    engine::test_env::TempDirectory home;  // the local services' files
     engine::testing::Harness h;
     engine::ScriptedInput& input;
     std::shared_ptr<engine::LocalGameServices> services;

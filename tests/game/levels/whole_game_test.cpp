@@ -20,6 +20,9 @@ using level_test::WholeGame;
 const char* const kBossRules[] = {"FirstBossDefeated", "SecondBossDefeated", "ThirdBossDefeated",
                                   "FourthBossDefeated", "FifthBossDefeated"};
 
+// record_level_track keeps a track running one second (30 frames) past its win.
+constexpr int kTrackTailFrames = 30;
+
 bool Unlocked(const WholeGame::Cloud& cloud, const std::string& rule) {
     const std::string id = WholeGame::AchievementId(rule);
     return !id.empty() &&
@@ -67,9 +70,9 @@ void ExpectAgreement(WholeGame& game) {
                       .Stars[static_cast<std::size_t>(level.level - 1)],
                   level.stars)
             << name;
-        // A recorded track runs one second past its win: the level started as it was recorded
-        // when the win comes in the same frame.
-        EXPECT_EQ(level.frames, level.trackFrames - 30) << name << " won in another frame";
+        // The level started as it was recorded when the win comes in the recording's frame.
+        EXPECT_EQ(level.frames, level.trackFrames - kTrackTailFrames)
+            << name << " won in another frame";
     }
     EXPECT_EQ(prefs.GetInt(game::ProgressStore::DifficultyKey, -1), record.Difficulty);
     EXPECT_EQ(*cloud.record, record) << "the slot's record differs beyond the stars";
