@@ -39,14 +39,18 @@ function(platformer_link_whole target)
   endforeach()
 endfunction()
 
-# platformer_test(name SOURCES ... LIBS ...): one GoogleTest executable registered with CTest.
+# platformer_test(name SOURCES ... LIBS ... [TIMEOUT seconds]): one GoogleTest executable
+# registered with CTest; each of its tests may run TIMEOUT seconds (default 120).
 function(platformer_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   platformer_link_whole(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE engine_testing GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE PLATFORMER_ASSETS_DIR="${PLATFORMER_ASSETS_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # platformer_bench(name SOURCES ... LIBS ...): one Google Benchmark executable (not run by CTest).

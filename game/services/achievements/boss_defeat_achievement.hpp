@@ -13,9 +13,10 @@
 namespace game {
 
 // A rule that watches one chapter boss. After every level switch it looks for the first live
-// boss of its class among the loaded objects (a boss whose object is switched off is not found)
-// and hears its death; the death reports the achievement first, then stores the unlock, and
-// retires the rule, so a second subscription to the same boss does nothing.
+// boss of its class among the loaded objects, switched off or not (an arena may keep its boss
+// switched off until the fight zone wakes it), and hears its death; the death reports the
+// achievement first, then stores the unlock, and retires the rule, so a second subscription to
+// the same boss does nothing.
 template <class Boss>
 class BossDefeatAchievement : public GameFact {
   public:
@@ -25,8 +26,13 @@ class BossDefeatAchievement : public GameFact {
                                                      &BossDefeatAchievement::HandleLevelSwitched);
     }
     void HandleLevelSwitched(int, int) {
-        if (Boss* boss = engine::FindObjectOfType<Boss>())
-            boss->OnBossDiedDelegate.Add(this, &BossDefeatAchievement::HandleBossDied);
+        for (auto& object : engine::Engine::Current().Objects()) {
+            if (!object->IsAlive()) continue;
+            if (Boss* boss = object->template GetComponent<Boss>()) {
+                boss->OnBossDiedDelegate.Add(this, &BossDefeatAchievement::HandleBossDied);
+                return;
+            }
+        }
     }
     void HandleBossDied() {
         Report();

@@ -19,6 +19,7 @@
 #include "game/ui/hud/ui_controller.hpp"
 #include "game/ui/main_menu/ui_manager.hpp"
 #include "tests/game/levels/level_run.hpp"
+#include "tests/game/ui/taps.hpp"
 
 namespace {
 
@@ -39,22 +40,12 @@ class LaunchTest : public ::testing::Test {
         for (int i = 0; i < frames && !done(); ++i) h.Step();
         return done();
     }
-    void TapAt(engine::Vector2 screen) {
-        input.SetMousePosition(screen);
-        h.Step();
-        input.HoldMouseButton(0);
-        h.Step();
-        input.ReleaseMouseButton(0);
-        h.Step();
-    }
+    void TapAt(engine::Vector2 screen) { ui_test::TapAt(h, input, screen); }
     void Tap(engine::GameObject* go) {
         ASSERT_NE(go, nullptr);
         ASSERT_TRUE(go->ActiveInHierarchy()) << go->Name();
-        auto* rt = go->GetComponent<engine::RectTransform>();
-        ASSERT_NE(rt, nullptr) << go->Name();
-        const engine::Vector3 p = rt->LocalToScreen().MultiplyPoint(
-            {rt->GetRect().Center().x, rt->GetRect().Center().y, 0});
-        TapAt({p.x, p.y});
+        ASSERT_NE(go->GetComponent<engine::RectTransform>(), nullptr) << go->Name();
+        TapAt(ui_test::ScreenCentre(go));
     }
     void Tap(const char* name) { Tap(engine::GameObject::Find(name)); }
     static bool Active(engine::Transform* t) {

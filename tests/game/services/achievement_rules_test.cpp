@@ -98,7 +98,7 @@ class RuleWorld {
         go->SetTag("Finish");
         go->GetTransform()->SetPosition({x, 0, 0});
     }
-    // A chapter boss in the level; the boss rules find it only while its object is active.
+    // A chapter boss in the level, its object switched on or off.
     template <class Boss>
     Boss* MakeBoss(bool active = true) {
         engine::GameObject* go = w.h.Create("Boss");
@@ -129,9 +129,10 @@ struct RuleCase {
     std::function<void(RuleWorld&)> justFails;
 };
 
-// A boss rule: the boss's death after a level switch unlocks it, and two subscriptions to one
-// boss (the level switch twice) still report once; a boss missing or switched off at the switch
-// is not heard.
+// A boss rule: the boss's death after a level switch unlocks it, also when the arena keeps the
+// boss switched off until its fight (as the first boss's does), and two subscriptions to one
+// boss (the level switch twice) still report once; a boss that is not there at the switch is
+// not heard.
 template <class Boss>
 RuleCase BossRule(const char* key, const char* id, int chapter) {
     static const std::string logLine = std::string("anlocking achievement ") + key;
@@ -140,21 +141,18 @@ RuleCase BossRule(const char* key, const char* id, int chapter) {
             logLine.c_str(),
             id,
             [chapter](RuleWorld& r) {
-                auto* boss = r.MakeBoss<Boss>();
+                auto* boss = r.MakeBoss<Boss>(/*active=*/false);
                 r.Switch(chapter, 10);
                 r.Switch(chapter, 10);
+                boss->GetGameObject()->SetActive(true);
                 boss->OnBossDiedDelegate.Raise();
                 boss->OnBossDiedDelegate.Raise();
             },
             [chapter](RuleWorld& r) {
                 r.Switch(chapter, 9);  // no boss in the level: the rule waits
-                auto* boss = r.MakeBoss<Boss>(/*active=*/false);
-                r.Switch(chapter, 10);
+                auto* boss = r.MakeBoss<Boss>();
                 // (the scorpion subscribes the third rule itself once it starts)
-                if constexpr (!std::is_same_v<Boss, ScorpionBoss>) {
-                    boss->GetGameObject()->SetActive(true);
-                    boss->OnBossDiedDelegate.Raise();
-                }
+                if constexpr (!std::is_same_v<Boss, ScorpionBoss>) boss->OnBossDiedDelegate.Raise();
             }};
 }
 

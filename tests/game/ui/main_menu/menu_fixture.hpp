@@ -18,6 +18,7 @@
 #include "game/foundation/progress_store.hpp"
 #include "game/foundation/saved_game.hpp"
 #include "game/ui/main_menu/ui_manager.hpp"
+#include "tests/game/ui/taps.hpp"
 
 namespace game::menu_test {
 
@@ -140,21 +141,10 @@ class MenuTest : public ::testing::Test {
         return text != nullptr ? text->GetText() : "<no text>";
     }
 
-    // Where an object's rectangle has its centre on the screen (pixels from the lower left).
     static engine::Vector2 ScreenCentre(engine::GameObject* go) {
-        auto* rt = go->GetComponent<engine::RectTransform>();
-        engine::Vector3 p = rt->LocalToScreen().MultiplyPoint(
-            {rt->GetRect().Center().x, rt->GetRect().Center().y, 0});
-        return {p.x, p.y};
+        return ui_test::ScreenCentre(go);
     }
-    void ClickAt(engine::Vector2 screen) {
-        input.SetMousePosition(screen);
-        h.Step();
-        input.HoldMouseButton(0);
-        h.Step();
-        input.ReleaseMouseButton(0);
-        h.Step();
-    }
+    void ClickAt(engine::Vector2 screen) { ui_test::TapAt(h, input, screen); }
     void Click(engine::GameObject* go) {
         ASSERT_NE(go, nullptr);
         ClickAt(ScreenCentre(go));
