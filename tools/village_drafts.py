@@ -132,7 +132,7 @@ DRAFTS = {
         ("flat", 12), ("gate", 3, 12), ("flat", 16), ("checkpoint", 2, 0), ("flat", 6),
         ("up", 2), ("plank", 2, 3, 5), *souls(2.5, 3.8, 3), ("flat", 10), ("gap", 4),
         ("flat", 6), ("large", 8, 0), ("flat", 14), ("box", 2, 0), ("flat", 6),
-        ("arrows", 4, 0), ("flat", 12), ("down", 2), ("flat", 6), ("small", 5, 0),
+        ("arrows", 4, 0), ("flat", 12), ("down", 2), ("flat", 10), ("small", 6, 0),
         ("flat", 12), *souls(2, 0.8, 3), ("flat", 6), ("finish", 4, 0), ("flat", 10)],
     # Climbing the hill to the old mill: high walls, wide pits seen from afar, more villagers.
     "Level_1_7": [
