@@ -11,6 +11,10 @@ A draft is a list of steps; the pen starts at column 0 on ground `BASE` high:
   ("gap", n)              n columns without ground
   ("plank", dx, dy, n)    a one-way plank of n cells, dy above the ground, from dx columns ahead
   ("block", dx, dy, n, h) a solid block of n x h cells, dy above the ground
+  ("gate", lever_dx, door_dx[, lever_dy])
+                          a lever lever_dx ahead (lever_dy above the ground) that opens a
+                          door door_dx ahead, under a lintel too high to jump over
+  ("breakable", dx)       a breakable door dx ahead under a lintel: the sword opens the way
   (template, dx, dy, {properties})
                           a placed object standing dx columns ahead, dy above the ground;
                           templates by short name (see SHORT) or by resource path
@@ -31,7 +35,17 @@ SHORT = {
     "plant": "Enemies/StaticPlant",
     "teach_jump": "Level/TutorialJump", "teach_sword": "Level/TutorialSword",
     "teach_shoot": "Level/TutorialShoot",
+    "lever": "Level/Lever", "door": "Level/Door", "camera": "Level/CameraTrigger",
+    "arrows": "Level/ArrowTrap", "break_door": "AdditionalObjects/BreakDoor",
 }
+
+
+class Link:
+    """A property value that names another placed object of the draft (by its place in the
+    list of placed objects): written as a Tiled property of type "object"."""
+
+    def __init__(self, index):
+        self.index = index
 
 
 def souls(dx, dy, n, step=1.5, rise=0):
@@ -45,6 +59,13 @@ def arc(dx, n, top=2.5):
         t = (i + 0.5) / n
         out.append(("soul", dx + i, 1 + top * 4 * t * (1 - t)))
     return out
+
+
+def lintel(blocks, x, y):
+    """The stone over a door from y up: 3 wide and 4 thick, out of a double jump's reach."""
+    for i in range(-1, 2):
+        for j in range(4):
+            blocks.add((x + i, y + j))
 
 
 # -- drawing ------------------------------------------------------------------------------------
@@ -75,6 +96,17 @@ def walk(steps, short=SHORT):
             _, dx, dy, n = step
             for i in range(n):
                 planks.add((x + dx + i, h + dy))
+        elif kind == "gate":
+            lever_dx, door_dx = step[1], step[2]
+            lever_dy = step[3] if len(step) > 3 else 0
+            placed.append(("Level/Door", x + door_dx, h, {}))
+            link = Link(len(placed) - 1)
+            placed.append(("Level/Lever", x + lever_dx, h + lever_dy,
+                           {"Switcher.AttachedObject": link}))
+            lintel(blocks, x + door_dx, h + 4)
+        elif kind == "breakable":
+            placed.append(("AdditionalObjects/BreakDoor", x + step[1], h, {}))
+            lintel(blocks, x + step[1], h + 3)
         elif kind == "block":
             _, dx, dy, n, bh = step
             for i in range(n):
@@ -134,7 +166,9 @@ def write_map(level, path, steps, world="Village", short=SHORT):
              "x": round(x * 32 + 16, 2), "y": round((HEIGHT - y) * 32, 2), "width": 0,
              "height": 0, "rotation": 0, "visible": True}
         if p:
-            o["properties"] = [{"name": n, "type": "string" if isinstance(v, (list, dict))
+            o["properties"] = [{"name": n, "type": "object", "value": v.index + 1}
+                               if isinstance(v, Link) else
+                               {"name": n, "type": "string" if isinstance(v, (list, dict))
                                 else "float" if isinstance(v, float) else "int"
                                 if isinstance(v, int) and not isinstance(v, bool) else "bool"
                                 if isinstance(v, bool) else "string",

@@ -90,10 +90,12 @@ def typed(prop):
     return value
 
 
-def instantiate(template, prefix, position, props, where):
+def instantiate(template, prefix, position, props, where, placed_roots=None):
     """A copy of the template's objects with ids under `prefix`, its root at `position`.
     Properties "<Class>.<field>" set a field of the root's component of that (short) class;
-    "name", "active" and "scale" set the root's own; "size" a trigger's box size."""
+    "name", "active" and "scale" set the root's own; "size" a trigger's box size. A property of
+    Tiled's type "object" names another placed object (its id): the field refers to that copy's
+    root, looked up in `placed_roots` (Tiled id -> root id in the scene)."""
     objects = copy.deepcopy(load_template(template))
     # The first top object is the one placed; other top objects (inactive pieces the root
     # copies, such as the hero's bullet) keep their own positions.
@@ -112,6 +114,12 @@ def instantiate(template, prefix, position, props, where):
                         offset[2] if len(offset) > 2 else 0]
     for prop in props:
         name, value = prop["name"], typed(prop)
+        if prop.get("type") == "object":
+            target = (placed_roots or {}).get(value)
+            if target is None:
+                raise LevelError(f"{where}: the property \"{prop['name']}\" names the object "
+                                 f"{value}, which is not on the map")
+            value = {"ref": f"@{target}"}
         if name in ("name", "active", "scale", "tag"):
             root[name] = value
             continue
@@ -353,13 +361,19 @@ def build_scene(level, world):
     if not any(p[0] == "Level/Finish" for p in placed):
         raise LevelError(f"{level}.tmj: there is no \"Level/Finish\"")
     objects = level_frame(level, world, tmj, heroes[0][1])
+    # Where each placed object's root lands, for the properties that name another object.
+    roots = {}
+    for template, _, _, _, tiled_id in placed:
+        root = next((o for o in load_template(template) if "parent" not in o), None)
+        if root is not None:
+            roots[tiled_id] = f"t{tiled_id}_{root['id']}"
     seen = set()
     for template, position, props, where, tiled_id in placed:
         prefix = f"t{tiled_id}_"
         if prefix in seen:
             raise LevelError(f"{where}: the object id {tiled_id} is used twice")
         seen.add(prefix)
-        objects += instantiate(template, prefix, position, props, where)
+        objects += instantiate(template, prefix, position, props, where, roots)
     return {"objects": objects}
 
 

@@ -147,6 +147,9 @@ void Autopilot::Decide(game::InputTrack& track) {
         direction = 0;
         swing = true;
     }
+    BreakDoors(direction, swing, at, feet);
+    WaitForDoors(direction, at, feet);
+    PullLevers(direction);
 
     // What lies ahead at the feet: a wall (its height) or a pit.
     const int column = static_cast<int>(std::floor(at.x));
@@ -173,7 +176,8 @@ void Autopilot::Decide(game::InputTrack& track) {
     }
 
     const bool wantJump = shell.found || leap ||
-                          (direction > 0 && (wall > 0 || pit || soul.found || stuckFrames_ > 20));
+                          (direction > 0 && (wall > 0 || pit || soul.found || stuckFrames_ > 20 ||
+                                             TrapAhead(at, feet)));
     if (grounded && wantJump && jump_.Idle()) Press(jump_, 9);
     const float vy = hero->Velocity.y;
     if (!grounded && !doubleUsed_ && jump_.Idle() && vy < 1.5f && direction > 0) {
@@ -210,6 +214,7 @@ void Autopilot::Move(game::InputTrack& track, float direction) {
     Drive(track, jump_);
     Drive(track, sword_);
     Drive(track, shoot_);
+    Drive(track, use_);
 }
 
 void Autopilot::Drive(game::InputTrack& track, Button& b) {

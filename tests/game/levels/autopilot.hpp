@@ -49,6 +49,12 @@ class Autopilot {
     // keeps ahead of its ram to the arena's end and follows it back, and cuts it from close by
     // while it reloads or sits under its corn shower, stepping out from under falling corn.
     bool FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The level objects in the way (autopilot_objects.cpp): press a lever in reach, wait at a
+    // shut door, cut a breakable door, and see an arrow trap's plate to jump.
+    void PullLevers(float& direction);
+    void WaitForDoors(float& direction, engine::Vector3 at, float feet);
+    void BreakDoors(float& direction, bool& swing, engine::Vector3 at, float feet);
+    bool TrapAhead(engine::Vector3 at, float feet) const;
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame
@@ -71,6 +77,7 @@ class Autopilot {
     Button jump_{"Jump"};
     Button sword_{"Sword"};
     Button shoot_{"Shoot"};
+    Button use_{"Use"};
     int cooldown_ = 0;  // frames until the next sword or shot
     bool doubleUsed_ = false;
     float bestX_ = -1e9f;

@@ -1,10 +1,12 @@
 // Records a level's input track by letting the autopilot play it headless:
 //   record_level_track CHAPTER LEVEL [--out FILE] [--seconds S] [--seeds N] [--trace FRAMES]
+//                      [--checks N] [--stars N]
 // A run counts when the win screen shows without the hero having died (a death brings back a
-// checkpoint, which a replay does not always restore alike) and --checks fresh replays of its
-// track (default 5) reach the win screen too; up to N seeds are tried (default 12). The track ends
-// one second after the win screen and is written only for a run that counts (by default beside the
-// level's scene). It prints what each run reached.
+// checkpoint, which a replay does not always restore alike), the run is graded at least --stars
+// (default 1) and --checks fresh replays of its track (default 5) reach the win screen too; up
+// to N seeds are tried (default 12). The track ends one second after the win screen and is
+// written only for a run that counts (by default beside the level's scene). It prints what each
+// run reached.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +30,7 @@ struct Options {
     int seeds = 12;
     int trace = 0;   // frames between printed positions; 0: none
     int checks = 5;  // replays that must win before a track is kept
+    int stars = 1;   // the least grade of a run that counts
 };
 
 // One autopilot run with `seed`; whether it counts. The track is filled in.
@@ -90,7 +93,7 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
         std::cout << "  hero at " << run.Hero()->GetTransform()->Position().x << ", "
                   << run.Hero()->GetTransform()->Position().y << "\n";
     }
-    return wonAt >= 0 && deaths == 0;
+    return wonAt >= 0 && deaths == 0 && run.StoredStars() >= o.stars;
 }
 
 }  // namespace
@@ -98,7 +101,7 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: record_level_track CHAPTER LEVEL [--out FILE] [--seconds S] "
-                     "[--seeds N] [--checks N] [--trace FRAMES]\n";
+                     "[--seeds N] [--checks N] [--trace FRAMES] [--stars N]\n";
         return 2;
     }
     Options o;
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
         if (a == "--seeds") o.seeds = std::max(1, std::atoi(argv[i + 1]));
         if (a == "--trace") o.trace = std::max(0, std::atoi(argv[i + 1]));
         if (a == "--checks") o.checks = std::max(0, std::atoi(argv[i + 1]));
+        if (a == "--stars") o.stars = std::clamp(std::atoi(argv[i + 1]), 1, 3);
     }
     for (int seed = 1; seed <= o.seeds; ++seed) {
         game::InputTrack track;
