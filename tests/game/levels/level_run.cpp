@@ -49,7 +49,8 @@ engine::testing::Harness::Options Options(float frameDelta) {
 
 }  // namespace
 
-LevelRun::LevelRun(int chapter_, int level_, std::uint32_t seed, float frameDelta)
+LevelRun::LevelRun(int chapter_, int level_, std::uint32_t seed, float frameDelta,
+                   float launchedFor)
     : h(Options(frameDelta)),
       input(engine::ScriptedInput::Install()),
       chapter(chapter_),
@@ -61,6 +62,13 @@ LevelRun::LevelRun(int chapter_, int level_, std::uint32_t seed, float frameDelt
     engine::Random::Seed(seed);
     h.LoadSceneFromString("Boot", FirstSceneManagers());
     h.Step(2);
+    // Whole cycles of three frames and five physics steps: the level is asked for at the same
+    // point of the physics steps' cycle as without.
+    const int cycles = static_cast<int>(launchedFor / (3 * h.FrameDelta()));
+    if (cycles > 0) {
+        h.Step(3 * cycles);
+        engine::Random::Seed(seed);
+    }
     game::InfoLoadManager* manager = game::InfoLoadManager::Instance.Get();
     if (manager == nullptr) return;
     manager->LoadLevel(chapter, level);

@@ -13,13 +13,16 @@ class UIController;
 
 namespace level_test {
 
-// A level of chapter 1 opened headless the way the game opens it: the first scene's audio and
-// game manager, then the manager's LoadLevel through the loading scene. Frame 0 is the first
-// frame the level is active with its hero and HUD; the game's random source is seeded before
-// the level loads and again then.
+// A level opened headless the way the game opens it: the first scene's audio and game manager,
+// then the manager's LoadLevel through the loading scene. Frame 0 is the first frame the level
+// is active with its hero and HUD; the game's random source is seeded before the level loads and
+// again then. `launchedFor` is how long (in seconds of game time) the game has run before the
+// level is asked for, as when it is reached through the menu after other levels: timers then
+// work with larger times, which rounds them otherwise.
 class LevelRun {
   public:
-    LevelRun(int chapter, int level, std::uint32_t seed = 1, float frameDelta = 1.0f / 30.0f);
+    LevelRun(int chapter, int level, std::uint32_t seed = 1, float frameDelta = 1.0f / 30.0f,
+             float launchedFor = 0);
 
     static std::string SceneName(int chapter, int level);
     // The stored track of a level, or an empty track (logged to stderr) when it is missing or

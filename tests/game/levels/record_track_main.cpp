@@ -1,16 +1,18 @@
 // Records a level's input track by letting the autopilot play it headless:
 //   record_level_track CHAPTER LEVEL [--out FILE] [--seconds S] [--seeds N] [--trace FRAMES]
-//                      [--checks N] [--stars N]
+//                      [--checks N] [--stars N] [--verify 1]
 // A run counts when the win screen shows without the hero having died (a death brings back a
 // checkpoint, which a replay does not always restore alike), the run is graded at least --stars
-// (default 1) and --checks fresh replays of its track (default 5) reach the win screen too; up
+// (default 1) and --checks fresh replays of its track (default 5, all but the first after the
+// game has already run for 10 to 90 minutes) reach the win screen too; up
 // to N seeds are tried (default 12). The track ends one second after the win screen and is
 // written only for a run that counts (by default beside the level's scene). It prints what each
-// run reached.
+// run reached. With --verify 1 it only replays the stored track as the checks do.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/engine.hpp"
@@ -22,16 +24,37 @@
 
 namespace {
 
+// How long the game has run before a checking replay's level is asked for: up to a whole game
+// played through.
+constexpr float kLaunchedFor[] = {600, 1800, 3600, 5400};
+
 struct Options {
     int chapter = 1;
     int level = 1;
     std::string out;
     float seconds = 300;
     int seeds = 12;
-    int trace = 0;   // frames between printed positions; 0: none
-    int checks = 5;  // replays that must win before a track is kept
-    int stars = 1;   // the least grade of a run that counts
+    int trace = 0;        // frames between printed positions; 0: none
+    int checks = 5;       // replays that must win before a track is kept
+    int stars = 1;        // the least grade of a run that counts
+    bool verify = false;  // only replay the stored track as the checks do
 };
+
+// The checking replays of a track: the first as the level is opened alone, the others after the
+// game has run for a while, as the whole game reaches it (its timers then round otherwise). How
+// many won.
+int Check(const Options& o, const game::InputTrack& track) {
+    int replayed = 0;
+    for (int i = 0; i < o.checks; ++i) {
+        const float launchedFor = i == 0 ? 0.0f : kLaunchedFor[(i - 1) % std::size(kLaunchedFor)];
+        level_test::LevelRun replay(o.chapter, o.level, track.Seed, track.FrameDelta, launchedFor);
+        const bool won = replay.Replay(track);
+        if (!won) std::cout << "  the replay after " << launchedFor << " s did not win\n";
+        replayed += won;
+    }
+    std::cout << "  " << replayed << " of " << o.checks << " replays won\n";
+    return replayed;
+}
 
 // One autopilot run with `seed`; whether it counts. The track is filled in.
 bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::string& scene) {
@@ -101,7 +124,7 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: record_level_track CHAPTER LEVEL [--out FILE] [--seconds S] "
-                     "[--seeds N] [--checks N] [--trace FRAMES] [--stars N]\n";
+                     "[--seeds N] [--checks N] [--trace FRAMES] [--stars N] [--verify 1]\n";
         return 2;
     }
     Options o;
@@ -115,19 +138,18 @@ int main(int argc, char** argv) {
         if (a == "--trace") o.trace = std::max(0, std::atoi(argv[i + 1]));
         if (a == "--checks") o.checks = std::max(0, std::atoi(argv[i + 1]));
         if (a == "--stars") o.stars = std::clamp(std::atoi(argv[i + 1]), 1, 3);
+        if (a == "--verify") o.verify = std::atoi(argv[i + 1]) != 0;
+    }
+    if (o.verify) {
+        const game::InputTrack track =
+            level_test::LevelRun::LoadTrack(level_test::LevelRun::SceneName(o.chapter, o.level));
+        return track.Frames > 0 && Check(o, track) == o.checks ? 0 : 1;
     }
     for (int seed = 1; seed <= o.seeds; ++seed) {
         game::InputTrack track;
         std::string scene;
         if (!Run(o, static_cast<std::uint32_t>(seed), track, scene)) continue;
-        // Kept only when fresh replays all reach the win screen too.
-        int replayed = 0;
-        for (int i = 0; i < o.checks; ++i) {
-            level_test::LevelRun replay(o.chapter, o.level, track.Seed, track.FrameDelta);
-            replayed += replay.Replay(track);
-        }
-        std::cout << "  " << replayed << " of " << o.checks << " replays won\n";
-        if (replayed < o.checks) continue;
+        if (Check(o, track) < o.checks) continue;
         const std::string out = o.out.empty() ? level_test::LevelRun::TrackPath(scene) : o.out;
         std::ofstream(out) << track.ToJson();
         std::cout << "wrote " << out << "\n";
