@@ -62,6 +62,7 @@ void Autopilot::Decide(game::InputTrack& track) {
     const bool grounded = controller != nullptr && controller->IsGrounded();
     if (grounded) doubleUsed_ = false;
     if (FightBoss(track, at, grounded)) return;
+    if (IceStep(track, at, grounded)) return;
 
     bool shielded = false;  // bullets do not hurt the nearest enemy: it takes the sword
     const Seen enemy = Nearest("NPC", at, feet, 3, 12, -3, 4, [](engine::GameObject& o) {
@@ -202,7 +203,7 @@ void Autopilot::Decide(game::InputTrack& track) {
 }
 
 bool Autopilot::FightBoss(game::InputTrack& track, engine::Vector3 at, bool grounded) {
-    return FightVillageBoss(track, at, grounded);
+    return FightVillageBoss(track, at, grounded) || FightWinterBoss(track, at, grounded);
 }
 
 void Autopilot::Move(game::InputTrack& track, float direction) {

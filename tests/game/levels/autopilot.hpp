@@ -49,6 +49,17 @@ class Autopilot {
     // keeps ahead of its ram to the arena's end and follows it back, and cuts it from close by
     // while it reloads or sits under its corn shower, stepping out from under falling corn.
     bool FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The winter boss, once it has woken: rides the falling ice platforms clear of the beams'
+    // platform and cuts the head from a platform below it while it blinks.
+    bool FightWinterBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The Kingdom of Ice's own objects and enemies; true when one of them decided the frame.
+    bool IceStep(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // A winter lever in reach that was not pulled: stand and press the action button.
+    bool PullWinterLever(game::InputTrack& track, engine::Vector3 at);
+    // An ice floe over the pit ahead: wait for it at the edge, ride it across, step off.
+    bool RideIceFloe(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // A winter bear near: be in the air whenever its charge comes, cut it while it rests.
+    bool FaceWinterBear(game::InputTrack& track, engine::Vector3 at, bool grounded);
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame
@@ -80,6 +91,7 @@ class Autopilot {
     int waitingFrames_ = 0;
     int sinceStrike_ = 100;     // frames since the large enemy ahead last struck
     int vulnerableFrames_ = 0;  // frames the boss has been open to cuts
+    int useFrames_ = 0;         // frames spent at a lever
 };
 
 }  // namespace level_test
