@@ -147,7 +147,8 @@ def platform():
 
 
 def lever_door():
-    lever_sprite = {"size": [1, 4], "path": "Tiles/Ice", "rect": [0, 96, 32, 32],
+    # Taller than a double jump: the way on is through it.
+    door_sprite = {"size": [1, 6], "path": "Tiles/Ice", "rect": [0, 96, 32, 32],
                     "color": "#9fd4f5"}
     return [
         obj("lever", "Winter lever", [
@@ -160,10 +161,10 @@ def lever_door():
             {"class": "Engine.SkeletonAnimation", "fields": {"skeletonDataAsset": "lever"}},
             {"class": "Engine.SkeletonRenderer"}], [0, 0, 0], parent="lever"),
         obj("door", "Winter door", [
-            box((1, 4)), {"class": "Engine.SpriteRenderer", "fields": {
-                "sprite": lever_sprite, "sortingOrder": 6}},
+            box((1, 6)), {"class": "Engine.SpriteRenderer", "fields": {
+                "sprite": door_sprite, "sortingOrder": 6}},
             {"class": OBJ + "WinterDoorOpenedByAction"}, ident("Winter door")],
-            [DOOR_OFFSET, 2, 0], parent="lever", layer="Map"),
+            [DOOR_OFFSET, 3, 0], parent="lever", layer="Map"),
     ]
 
 
