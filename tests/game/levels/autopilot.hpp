@@ -92,6 +92,7 @@ class Autopilot {
     int sinceStrike_ = 100;     // frames since the large enemy ahead last struck
     int vulnerableFrames_ = 0;  // frames the boss has been open to cuts
     int useFrames_ = 0;         // frames spent at a lever
+    int floeGoal_ = -1;         // the falling platform the hero is jumping for
 };
 
 }  // namespace level_test

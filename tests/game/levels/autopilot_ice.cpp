@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -19,6 +18,9 @@ namespace {
 
 // An ice floe's body is three cells wide, its carrier at the body's middle.
 constexpr float kFloeHalf = 1.5f;
+// On a falling platform the hero stands on it every other frame only, and a jump takes from a
+// frame he stands: presses at an odd period meet one.
+constexpr int kFloeJump = 8;
 
 }  // namespace
 
@@ -57,9 +59,12 @@ bool Autopilot::RideIceFloe(game::InputTrack& track, engine::Vector3 at, bool gr
             // On it: ride until the far ground is a step away, then walk off.
             const bool ground = Solid(static_cast<int>(std::floor(right + 0.7f)), row - 1);
             float direction = 0;
-            if (ground) direction = 1;
-            else if (at.x > p.x + 0.4f) direction = -0.3f;
-            else if (at.x < p.x - 0.6f) direction = 0.3f;
+            if (ground)
+                direction = 1;
+            else if (at.x > p.x + 0.4f)
+                direction = -0.3f;
+            else if (at.x < p.x - 0.6f)
+                direction = 0.3f;
             Move(track, direction);
             return true;
         }
@@ -91,21 +96,12 @@ bool Autopilot::FaceWinterBear(game::InputTrack& track, engine::Vector3 at, bool
     }
     if (bear == nullptr) return false;
     const engine::SkeletonAnimation* skeleton = bear->AnimationSystem.Get();
-    const bool charging = !bear->_vulnarable || (skeleton != nullptr && skeleton->AnimationName() ==
-                                                                            "attack");
+    const bool charging =
+        !bear->_vulnarable || (skeleton != nullptr && skeleton->AnimationName() == "attack");
     const float toward = dx < 0 ? -1.0f : 1.0f;
     const float reach = std::fabs(dx);
-    // When its next charge comes: the rest after the last one ends.
-    const float untilCharge =
-        bear->LastAgroTime + bear->DelayBetweenAgro - engine::Time::GameTime();
     float direction = 0;
     bool swing = false;
-    if (std::getenv("ICE_DEBUG"))
-        std::printf("f=%d hero %.2f,%.2f g=%d bear %.2f,%.2f anim=%s vul=%d until=%.2f\n",
-                    run_.Frame(), at.x, at.y, grounded, bear->GetTransform()->Position().x,
-                    bear->GetTransform()->Position().y,
-                    skeleton ? skeleton->AnimationName().c_str() : "-", bear->_vulnarable,
-                    untilCharge);
     if (charging) {
         // It dashes along the ground: be high in the air while it passes.
         if (grounded && reach < 8) Press(jump_, 9);
@@ -128,10 +124,146 @@ bool Autopilot::FaceWinterBear(game::InputTrack& track, engine::Vector3 at, bool
 }
 
 bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, bool grounded) {
-    (void)track;
-    (void)at;
-    (void)grounded;
-    return engine::FindObjectOfType<game::WinterBoss>() != nullptr && false;
+    game::WinterBoss* boss = engine::FindObjectOfType<game::WinterBoss>();
+    if (boss == nullptr) return false;
+    const game::WinterBossFightZone* zone = engine::FindObjectOfType<game::WinterBossFightZone>();
+    game::WinterBossPlatformsFly* fly = boss->Platforms.Get();
+    if (fly == nullptr) return false;
+    if (zone != nullptr && !zone->_isActivated) {
+        // Onto the trigger at the ledge's end, and no further: the shaft lies beyond.
+        Move(track, at.x < 5.2f ? 1.0f : 0.0f);
+        return true;
+    }
+    const float feet = at.y - 0.9f;
+    struct Floe {
+        float left, top, speed;
+    };
+    std::vector<Floe> floes;
+    const float range = std::fabs(fly->BottomY - fly->UpperLeft.y);
+    for (const auto& h : fly->PlatformTransforms) {
+        const engine::Transform* t = h.Get();
+        if (t == nullptr) continue;
+        const engine::Vector3 p = t->Position();
+        const float fraction =
+            range > 0 ? std::clamp(std::fabs(p.y - fly->BottomY) / range, 0.0f, 1.0f) : 1.0f;
+        const float speed = fly->Slowy() * (std::sin(fraction * 1.5707964f) * fly->FlySpeed +
+                                            game::WinterBossPlatformsFly::BaseSpeed);
+        floes.push_back({p.x, p.y, speed});
+    }
+    constexpr float kWidth = 6.5f;
+    int on = -1;
+    for (int i = 0; i < static_cast<int>(floes.size()); ++i) {
+        const Floe& f = floes[static_cast<std::size_t>(i)];
+        if (grounded && std::fabs(feet - f.top) < 0.4f && at.x > f.left - 0.35f &&
+            at.x < f.left + kWidth + 0.35f)
+            on = i;
+    }
+    const engine::Vector3 b = boss->GetTransform()->Position();
+    const bool strike = boss->Vulnarable && boss->HitPoints() > 0;
+    // Cutting the head: beside it, out of its touch, with the sword at its height.
+    const float strikeX = b.x - 2.9f;
+    auto spot = [&](const Floe& f) {
+        return strike ? std::clamp(strikeX, f.left + 0.4f, f.left + kWidth - 0.4f)
+                      : f.left + 3.25f;  // between the two beams' aim points
+    };
+    // The floe to be on: at the height that suits the moment, near, and not about to vanish.
+    int goal = on;
+    float best = -1e9f;
+    const bool keep = !grounded && floeGoal_ >= 0 && floeGoal_ < static_cast<int>(floes.size());
+    for (int i = 0; i < static_cast<int>(floes.size()) && !keep; ++i) {
+        const Floe& f = floes[static_cast<std::size_t>(i)];
+        const float soon = f.top - f.speed * 0.9f;  // where it is when the hero lands
+        if (soon - feet > 8.0f || soon - feet < -9) continue;
+        const float near = std::max(0.0f, std::max(f.left - at.x, at.x - f.left - kWidth));
+        if (near > 5) continue;
+        if (grounded && i != on && soon > feet + 0.3f) {
+            // Up onto it takes a place beside it on the own floe (or the ledge) to jump from.
+            const bool ledge = on < 0;
+            const float lo = ledge ? 0.5f : floes[static_cast<std::size_t>(on)].left + 0.3f;
+            const float hi =
+                ledge ? 5.6f : floes[static_cast<std::size_t>(on)].left + kWidth - 0.3f;
+            const float a = f.left - 0.9f;
+            const float c = f.left + kWidth + 0.9f;
+            if (!((a >= lo - 1.2f && a <= hi) || (c >= lo && c <= hi + 1.2f))) continue;
+        }
+        const float wanted = strike ? b.y - 1.4f : 10.0f;
+        // One far above comes down within a jump in a while: worth less than one in reach.
+        float score = -std::fabs(soon - wanted) - 0.4f * near -
+                      std::max(0.0f, soon - feet - 4.0f - f.speed * 0.5f) * 0.8f;
+        if (strike && (f.left > strikeX - 0.3f || f.left + kWidth < strikeX + 0.3f)) score -= 8;
+        if (!strike && f.left < 14) score -= 3;
+        if (soon < 6) score -= (6 - soon) * 3;
+        if (i == on) score += 1.5f;
+        if (score > best) best = score, goal = i;
+    }
+    if (keep) goal = floeGoal_;
+    floeGoal_ = goal;
+
+    float direction = 0;
+    bool swing = false;
+    const float vy = run_.Hero()->Velocity.y;
+    if (goal >= 0) {
+        const Floe& g = floes[static_cast<std::size_t>(goal)];
+        const float x = spot(g);
+        if (goal == on) {
+            if (std::fabs(x - at.x) > 0.2f) direction = x > at.x ? 1.0f : -1.0f;
+            if (strike && std::fabs(x - at.x) < 0.6f) {
+                swing = true;
+                // Up to the head's height when it hangs higher than the sword.
+                if (at.y < b.y - 1.2f && grounded) Press(jump_, kFloeJump);
+            }
+        } else if (!grounded) {
+            const bool inside = at.x > g.left - 0.5f && at.x < g.left + kWidth + 0.5f;
+            if (feet > g.top + 0.2f) {
+                direction = std::fabs(x - at.x) > 0.2f ? (x > at.x ? 1.0f : -1.0f) : 0.0f;
+            } else if (inside && g.top > feet + 0.5f) {
+                // Under it: out to its nearer side first.
+                direction = at.x < g.left + kWidth / 2 ? -1.0f : 1.0f;
+            } else {
+                direction = at.x < g.left ? 1.0f : (at.x > g.left + kWidth ? -1.0f : 0.0f);
+            }
+            if (!doubleUsed_ && jump_.Idle() && vy < 1 && feet < g.top + 0.3f) {
+                Press(jump_, kFloeJump);
+                doubleUsed_ = true;
+            }
+            swing = strike;
+        } else if (g.top < feet - 0.3f) {
+            // Below: walk off toward it.
+            direction = x > at.x ? 1.0f : -1.0f;
+        } else {
+            // Above: jump from beside it, never from under it; stay on the own floe meanwhile.
+            const float side = at.x < g.left + kWidth / 2 ? g.left - 0.9f : g.left + kWidth + 0.9f;
+            float stand = side;
+            if (on >= 0) {
+                const Floe& own = floes[static_cast<std::size_t>(on)];
+                stand = std::clamp(side, own.left + 0.3f, own.left + kWidth - 0.3f);
+            } else {
+                stand = std::clamp(side, 0.5f, 5.6f);  // the ledge
+            }
+            const bool under = at.x > g.left - 0.5f && at.x < g.left + kWidth + 0.5f;
+            if (std::fabs(stand - at.x) > 0.25f) direction = stand > at.x ? 1.0f : -1.0f;
+            // Standing still on a falling floe the hero does not take off: keep stepping.
+            if (direction == 0) direction = run_.Frame() % 2 == 0 ? 0.3f : -0.3f;
+            // Twice up reaches five; the floe comes down meanwhile.
+            if (!under && g.top - feet < 4.0f + g.speed * 0.5f && jump_.Idle()) {
+                Press(jump_, kFloeJump);
+                direction = x > at.x ? 1.0f : -1.0f;
+            }
+        }
+    }
+    // Only a cut that can meet the head: a swing that cannot stays asked for and holds up the
+    // next jump.
+    const bool headInReach = b.x - at.x > 1.5f && b.x - at.x < 4.2f && std::fabs(at.y - b.y) < 2.2f;
+    swing = swing && headInReach;
+    // Never into the head from below or beside.
+    if (direction > 0 && at.x > b.x - 3.1f && std::fabs(at.y - b.y) < 3) direction = 0;
+    if (cooldown_ > 0) --cooldown_;
+    if (cooldown_ == 0 && swing) {
+        Press(sword_, 2);
+        cooldown_ = 10;
+    }
+    Move(track, direction);
+    return true;
 }
 
 }  // namespace level_test

@@ -61,8 +61,8 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
         if (hero == nullptr) continue;
         if (hero->Lives < lives) {
             ++deaths;
-            std::cout << "  died at t=" << run.Frame() * run.h.FrameDelta() << "s near x="
-                      << lastAt.x << " y=" << lastAt.y << "\n";
+            std::cout << "  died at t=" << run.Frame() * run.h.FrameDelta()
+                      << "s near x=" << lastAt.x << " y=" << lastAt.y << "\n";
         }
         lastAt = hero->GetTransform()->Position();
         lives = hero->Lives;
