@@ -206,6 +206,16 @@ bool Autopilot::FightBoss(game::InputTrack& track, engine::Vector3 at, bool grou
     return FightVillageBoss(track, at, grounded) || FightWinterBoss(track, at, grounded);
 }
 
+bool Autopilot::Act(game::InputTrack& track, float direction, bool swing, int cooldown) {
+    if (cooldown_ > 0) --cooldown_;
+    if (cooldown_ == 0 && swing) {
+        Press(sword_, 2);
+        cooldown_ = cooldown;
+    }
+    Move(track, direction);
+    return true;
+}
+
 void Autopilot::Move(game::InputTrack& track, float direction) {
     Set(track, "Horizontal", direction);
     Drive(track, jump_);

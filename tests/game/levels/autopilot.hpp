@@ -49,8 +49,10 @@ class Autopilot {
     // keeps ahead of its ram to the arena's end and follows it back, and cuts it from close by
     // while it reloads or sits under its corn shower, stepping out from under falling corn.
     bool FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
-    // The winter boss, once it has woken: rides the falling ice platforms clear of the beams'
-    // platform and cuts the head from a platform below it while it blinks.
+    // The winter boss: onto the trigger at the ledge's end, then hops between the falling ice
+    // platforms toward a height that suits the moment (below the head while it fires, level
+    // with it while it blinks) and cuts the head from beside it. It does not win the fight yet:
+    // the hero is not kept clear of the beams and still falls with his platform too often.
     bool FightWinterBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
     // The Kingdom of Ice's own objects and enemies; true when one of them decided the frame.
     bool IceStep(game::InputTrack& track, engine::Vector3 at, bool grounded);
@@ -60,6 +62,9 @@ class Autopilot {
     bool RideIceFloe(game::InputTrack& track, engine::Vector3 at, bool grounded);
     // A winter bear near: be in the air whenever its charge comes, cut it while it rests.
     bool FaceWinterBear(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The frame's run and, when asked and the sword is ready, a cut (the next one `cooldown`
+    // frames later); true, for a fight that decided the frame.
+    bool Act(game::InputTrack& track, float direction, bool swing, int cooldown);
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame

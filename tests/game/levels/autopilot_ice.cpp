@@ -114,13 +114,7 @@ bool Autopilot::FaceWinterBear(game::InputTrack& track, engine::Vector3 at, bool
         direction = reach > 2.0f ? toward : 0.0f;
         swing = reach < 2.4f;
     }
-    if (cooldown_ > 0) --cooldown_;
-    if (cooldown_ == 0 && swing) {
-        Press(sword_, 2);
-        cooldown_ = 12;
-    }
-    Move(track, direction);
-    return true;
+    return Act(track, direction, swing, 12);
 }
 
 bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, bool grounded) {
@@ -257,13 +251,7 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
     swing = swing && headInReach;
     // Never into the head from below or beside.
     if (direction > 0 && at.x > b.x - 3.1f && std::fabs(at.y - b.y) < 3) direction = 0;
-    if (cooldown_ > 0) --cooldown_;
-    if (cooldown_ == 0 && swing) {
-        Press(sword_, 2);
-        cooldown_ = 10;
-    }
-    Move(track, direction);
-    return true;
+    return Act(track, direction, swing, 10);
 }
 
 }  // namespace level_test
