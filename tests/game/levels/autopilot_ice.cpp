@@ -145,6 +145,7 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
         floes.push_back({p.x, p.y, speed});
     }
     constexpr float kWidth = 6.5f;
+    constexpr float kFloeMiddle = 3.25f;  // between the two beams' aim points
     int on = -1;
     for (int i = 0; i < static_cast<int>(floes.size()); ++i) {
         const Floe& f = floes[static_cast<std::size_t>(i)];
@@ -154,11 +155,57 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
     }
     const engine::Vector3 b = boss->GetTransform()->Position();
     const bool strike = boss->Vulnarable && boss->HitPoints() > 0;
+    // While the boss fires (or is about to) its beams run from its eyes through their aim points
+    // on the target platform down to that platform's top.
+    struct Beam {
+        engine::Vector3 from, to;
+    };
+    std::vector<Beam> beams;
+    if (boss->IsAttacking && !floes.empty()) {
+        bool on_ = false;
+        for (const auto& l : boss->Lasers) on_ = on_ || (l && l->GetGameObject()->ActiveSelf());
+        const int target = std::clamp(on_ ? boss->PlatformToHitIn : boss->ChooseTargetPlatform(), 0,
+                                      static_cast<int>(floes.size()) - 1);
+        const Floe& t = floes[static_cast<std::size_t>(target)];
+        const engine::Vector3 aims[] = {boss->_secondOffsetFromPlatform,
+                                        boss->_firstOffsetFromPlatform};
+        for (int i = 0; i < boss->Lasers.Length() && i < 2; ++i) {
+            const game::Laser* laser = boss->Lasers[i].Get();
+            if (laser == nullptr) continue;
+            const engine::Vector3 e = laser->GetTransform()->Position();
+            const engine::Vector3 a = engine::Vector3(t.left, t.top, 0) + aims[i];
+            const engine::Vector3 d = (a - e).Normalized();
+            const float length = d.y < -0.01f ? std::min(30.0f, (e.y - t.top) / -d.y) : 30.0f;
+            beams.push_back({e, e + d * length});
+        }
+    }
+    // How far a hero standing at x on feet y keeps from the beams.
+    auto clearance = [&](float x, float y) {
+        float least = 1e9f;
+        for (const Beam& beam : beams) {
+            for (int k = 0; k <= 60; ++k) {
+                const engine::Vector3 q = beam.from + (beam.to - beam.from) * (k / 60.0f);
+                const float dx = std::max(0.0f, std::fabs(q.x - x) - 0.45f);
+                const float dy = std::max({0.0f, y - q.y, q.y - (y + 1.8f)});
+                least = std::min(least, std::hypot(dx, dy));
+            }
+        }
+        return least;
+    };
+    auto safest = [&](const Floe& f, float y) {
+        float bestX = f.left + kFloeMiddle, bestC = -1;
+        for (int k = 0; k <= 12; ++k) {
+            const float x = f.left + 0.4f + (kWidth - 0.8f) * k / 12.0f;
+            const float c = std::min(clearance(x, y), 1.5f) - 0.02f * std::fabs(x - at.x);
+            if (c > bestC) bestC = c, bestX = x;
+        }
+        return bestX;
+    };
     // Cutting the head: beside it, out of its touch, with the sword at its height.
     const float strikeX = b.x - 2.9f;
     auto spot = [&](const Floe& f) {
-        return strike ? std::clamp(strikeX, f.left + 0.4f, f.left + kWidth - 0.4f)
-                      : f.left + 3.25f;  // between the two beams' aim points
+        if (strike) return std::clamp(strikeX, f.left + 0.4f, f.left + kWidth - 0.4f);
+        return beams.empty() ? f.left + kFloeMiddle : safest(f, f.top);
     };
     // The floe to be on: at the height that suits the moment, near, and not about to vanish.
     int goal = on;
@@ -188,6 +235,7 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
         if (!strike && f.left < 14) score -= 3;
         if (soon < 6) score -= (6 - soon) * 3;
         if (i == on) score += 1.5f;
+        if (!beams.empty()) score += std::min(clearance(spot(f), f.top), 1.0f) * 6;
         if (score > best) best = score, goal = i;
     }
     if (keep) goal = floeGoal_;
