@@ -210,7 +210,12 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
     // The floe to be on: at the height that suits the moment, near, and not about to vanish.
     int goal = on;
     float best = -1e9f;
-    const bool keep = !grounded && floeGoal_ >= 0 && floeGoal_ < static_cast<int>(floes.size());
+    // While it fires the hero stands where he is safest rather than be caught in the air; only a
+    // floe about to reach the bottom is left then.
+    const bool own = on >= 0 && floes[static_cast<std::size_t>(on)].top > 2.5f;
+    const bool hold = !beams.empty() && grounded && (own || (on < 0 && at.x < 6.3f));
+    const bool keep =
+        hold || (!grounded && floeGoal_ >= 0 && floeGoal_ < static_cast<int>(floes.size()));
     for (int i = 0; i < static_cast<int>(floes.size()) && !keep; ++i) {
         const Floe& f = floes[static_cast<std::size_t>(i)];
         const float soon = f.top - f.speed * 0.9f;  // where it is when the hero lands
@@ -238,7 +243,7 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
         if (!beams.empty()) score += std::min(clearance(spot(f), f.top), 1.0f) * 6;
         if (score > best) best = score, goal = i;
     }
-    if (keep) goal = floeGoal_;
+    if (keep) goal = hold ? on : floeGoal_;
     floeGoal_ = goal;
 
     float direction = 0;
