@@ -38,9 +38,11 @@ CHAPTERS = {
 LEVELS = {f"Level_{c}_{n}": world for c, (world, _, _) in CHAPTERS.items() for n in range(1, 10)}
 ARENAS = {f"Level_{c}_10": (arena, world) for c, (world, _, arena) in CHAPTERS.items()}
 SKIES = {cfg["world"]: cfg["sky"] for cfg in look.LEVELS.values()}
-# Where the hero of a boss level starts, when not where the arena puts him: the village's past
-# the door that shuts behind him.
+# What a boss level changes of its arena: where the hero starts, when not where the arena puts
+# him (the village's past the door that shuts behind him), and a background that stands still
+# (the winter arena's camera hangs under the arena's animator, with no follow camera to track).
 ARENA_HERO_X = {"VillageBossArena": 11.5}
+STILL_BACKGROUND = {"WinterBossArena"}
 ONE_WAY_LAYER = look.ONE_WAY_LAYER
 
 
@@ -408,7 +410,8 @@ def arena_level(level, arena, world="Village"):
     view = 2 * size.get("orthographicSize", 5)
     parallax, art = background(world, w, h, cam, ((view * 2, view + 4),) +
                                ((view * 2 + 14, view + 4),) * 3)
-    camera["components"].append(parallax)
+    if arena not in STILL_BACKGROUND:
+        camera["components"].append(parallax)
     at = next(i for i, o in enumerate(objects) if o["id"] == "map")
     objects[at]["components"][0]["fields"]["mapFile"] = f"Maps/{level}.tmj"
     objects[at]["name"] = "Map"  # the light rays take their depth from it
