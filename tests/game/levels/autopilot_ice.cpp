@@ -298,8 +298,7 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
             }
         }
     }
-    // Only a cut that can meet the head: a swing that cannot stays asked for and holds up the
-    // next jump.
+    // Only a cut that can meet the head.
     const bool headInReach = b.x - at.x > 1.5f && b.x - at.x < 4.2f && std::fabs(at.y - b.y) < 2.2f;
     swing = swing && headInReach;
     // Never into the head from below or beside.
