@@ -33,10 +33,16 @@ SCENES = ROOT / "scenes"
 # maps' first drafts, and the boss arena whose scene is its tenth level.
 CHAPTERS = {
     1: ("Village", "village_drafts", "VillageBossArena"),
+    5: ("Ice", "ice_drafts", "WinterBossArena"),
 }
 LEVELS = {f"Level_{c}_{n}": world for c, (world, _, _) in CHAPTERS.items() for n in range(1, 10)}
 ARENAS = {f"Level_{c}_10": (arena, world) for c, (world, _, arena) in CHAPTERS.items()}
 SKIES = {cfg["world"]: cfg["sky"] for cfg in look.LEVELS.values()}
+# What a boss level changes of its arena: where the hero starts, when not where the arena puts
+# him (the village's past the door that shuts behind him), and a background that stands still
+# (the winter arena's camera hangs under the arena's animator, with no follow camera to track).
+ARENA_HERO_X = {"VillageBossArena": 11.5}
+STILL_BACKGROUND = {"WinterBossArena"}
 ONE_WAY_LAYER = look.ONE_WAY_LAYER
 
 
@@ -388,7 +394,8 @@ def arena_level(level, arena, world="Village"):
     props = [look.TUFT, look.FLOWER, look.BUSH, look.TUFT, look.ROCK, look.FLOWER]
     for x in range(2, w - 2):
         top = next((y for y in range(h) if ground["data"][(h - 1 - y) * w + x] == 0), None)
-        if top is not None and (x * 7) % 3 == 0:
+        # Nothing grows where a column has no ground (a shaft open to the abyss).
+        if top and (x * 7) % 3 == 0:
             deco[(h - 1 - top) * w + x] = props[x % len(props)] + 1
     tmj["layers"] = [ground, {"type": "tilelayer", "name": "Decoration", "width": w, "height": h,
                               "x": 0, "y": 0, "data": deco,
@@ -401,22 +408,28 @@ def arena_level(level, arena, world="Village"):
     # The level's own HUD (with working buttons) replaces the arena's.
     own_hud = hud()
     hud_ids = {o["id"] for o in own_hud} | {"BossBar"}
-    objects = [o for o in scene["objects"] if o["id"] != "floor_view" and o["id"] not in hud_ids]
+    # The world's background replaces the arena's own floor view and sky.
+    objects = [o for o in scene["objects"]
+               if o["id"] not in ("floor_view", "sky") and o["id"] not in hud_ids]
+    # What the arena hangs into its HUD (the final titles' text) follows the level's HUD.
+    into_hud = [o for o in objects if o.get("parent") in hud_ids]
+    objects = [o for o in objects if o not in into_hud]
     camera = next(o for o in objects if o["id"] == "camera")
-    # The arena's camera stands still over the whole fight; the hero starts inside its view,
-    # past the door that shuts behind it.
+    # The arena's camera stands still over the whole fight; the hero starts inside its view.
     hero = next(o for o in objects if o["id"] == "hero")
-    hero["position"] = [11.5, hero["position"][1], 0]
+    if arena in ARENA_HERO_X:
+        hero["position"] = [ARENA_HERO_X[arena], hero["position"][1], 0]
     cam = camera["position"]
     size = next(c for c in camera["components"] if c["class"] == "Engine.Camera")["fields"]
     view = 2 * size.get("orthographicSize", 5)
     parallax, art = background(world, w, h, cam, ((view * 2, view + 4),) +
                                ((view * 2 + 14, view + 4),) * 3)
-    camera["components"].append(parallax)
+    if arena not in STILL_BACKGROUND:
+        camera["components"].append(parallax)
     at = next(i for i, o in enumerate(objects) if o["id"] == "map")
     objects[at]["components"][0]["fields"]["mapFile"] = f"Maps/{level}.tmj"
     objects[at]["name"] = "Map"  # the light rays take their depth from it
-    return {"objects": objects[:at] + art + objects[at:] + own_hud}
+    return {"objects": objects[:at] + art + objects[at:] + own_hud + into_hud}
 
 
 def write_hero_template():

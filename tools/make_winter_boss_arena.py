@@ -97,8 +97,10 @@ def platform_objects():
             kinematic(), comp("Engine.BoxCollider2D", {"size": [PLATFORM_W, 0.6],
                                                        "offset": [PLATFORM_W / 2, -0.3]})],
             position=[x, y, 1], layer="Map"))
-        out.append(obj(f"ice{i}_look", "Look", [sprite(PLATFORM_W, 0.6, "#cfeaf8")], f"ice{i}",
-                       position=[PLATFORM_W / 2, -0.3, 0]))
+        # Drawn with the snow-topped ice of the world's tileset.
+        out.append(obj(f"ice{i}_look", "Look", [comp("Engine.SpriteRenderer", {"sprite": {
+            "path": "Tiles/Ice", "rect": [32, 0, 32, 32], "size": [PLATFORM_W, 0.6]},
+            "sortingOrder": 6})], f"ice{i}", position=[PLATFORM_W / 2, -0.3, 0]))
     return out
 
 

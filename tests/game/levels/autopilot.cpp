@@ -62,6 +62,7 @@ void Autopilot::Decide(game::InputTrack& track) {
     const bool grounded = controller != nullptr && controller->IsGrounded();
     if (grounded) doubleUsed_ = false;
     if (FightBoss(track, at, grounded)) return;
+    if (IceStep(track, at, grounded)) return;
 
     bool shielded = false;  // bullets do not hurt the nearest enemy: it takes the sword
     const Seen enemy = Nearest("NPC", at, feet, 3, 12, -3, 4, [](engine::GameObject& o) {
@@ -206,7 +207,17 @@ void Autopilot::Decide(game::InputTrack& track) {
 }
 
 bool Autopilot::FightBoss(game::InputTrack& track, engine::Vector3 at, bool grounded) {
-    return FightVillageBoss(track, at, grounded);
+    return FightVillageBoss(track, at, grounded) || FightWinterBoss(track, at, grounded);
+}
+
+bool Autopilot::Act(game::InputTrack& track, float direction, bool swing, int cooldown) {
+    if (cooldown_ > 0) --cooldown_;
+    if (cooldown_ == 0 && swing) {
+        Press(sword_, 2);
+        cooldown_ = cooldown;
+    }
+    Move(track, direction);
+    return true;
 }
 
 void Autopilot::Move(game::InputTrack& track, float direction) {

@@ -55,6 +55,22 @@ class Autopilot {
     void WaitForDoors(float& direction, engine::Vector3 at, float feet);
     void BreakDoors(float& direction, bool& swing, engine::Vector3 at, float feet);
     bool TrapAhead(engine::Vector3 at, float feet) const;
+    // The winter boss: onto the trigger at the ledge's end, then hops between the falling ice
+    // platforms toward a height that suits the moment (below the head while it fires, level
+    // with it while it blinks) and cuts the head from beside it. It does not win the fight yet:
+    // the hero is not kept clear of the beams and still falls with his platform too often.
+    bool FightWinterBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The Kingdom of Ice's own objects and enemies; true when one of them decided the frame.
+    bool IceStep(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // A winter lever in reach that was not pulled: stand and press the action button.
+    bool PullWinterLever(game::InputTrack& track, engine::Vector3 at);
+    // An ice floe over the pit ahead: wait for it at the edge, ride it across, step off.
+    bool RideIceFloe(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // A winter bear near: be in the air whenever its charge comes, cut it while it rests.
+    bool FaceWinterBear(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The frame's run and, when asked and the sword is ready, a cut (the next one `cooldown`
+    // frames later); true, for a fight that decided the frame.
+    bool Act(game::InputTrack& track, float direction, bool swing, int cooldown);
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame
@@ -87,6 +103,8 @@ class Autopilot {
     int waitingFrames_ = 0;
     int sinceStrike_ = 100;     // frames since the large enemy ahead last struck
     int vulnerableFrames_ = 0;  // frames the boss has been open to cuts
+    int useFrames_ = 0;         // frames spent at a lever
+    int floeGoal_ = -1;         // the falling platform the hero is jumping for
 };
 
 }  // namespace level_test

@@ -13,9 +13,10 @@ using level_test::LevelRun;
 // (chapter, level)
 using Level = std::pair<int, int>;
 
-std::vector<Level> Chapter(int chapter) {
+// The chapter's levels up to `last` (the tenth is the boss's arena).
+std::vector<Level> Chapter(int chapter, int last = 10) {
     std::vector<Level> levels;
-    for (int level = 1; level <= 10; ++level) levels.emplace_back(chapter, level);
+    for (int level = 1; level <= last; ++level) levels.emplace_back(chapter, level);
     return levels;
 }
 
@@ -41,6 +42,8 @@ TEST_P(LevelReplayTest, TheStoredTrackReachesTheWinScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter1, LevelReplayTest, ::testing::ValuesIn(Chapter(1)), Named);
+// The Kingdom of Ice's boss arena has no track yet: the autopilot does not win its fight.
+INSTANTIATE_TEST_SUITE_P(Chapter5, LevelReplayTest, ::testing::ValuesIn(Chapter(5, 9)), Named);
 
 // These tracks collect every soul and kill every enemy, and a boss level's kills the boss: three
 // stars, stored.
@@ -58,6 +61,8 @@ TEST_P(LevelGradeTest, TheTrackIsGradedThreeStars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter1, LevelGradeTest, ::testing::Values(Level{1, 1}, Level{1, 10}),
+                         Named);
+INSTANTIATE_TEST_SUITE_P(Chapter5, LevelGradeTest, ::testing::Values(Level{5, 1}, Level{5, 9}),
                          Named);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "game/bosses/village_boss_npc.hpp"
+#include "game/bosses/winter_boss.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "tests/game/levels/autopilot.hpp"
 #include "tests/game/levels/level_run.hpp"
@@ -73,6 +74,7 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
     int wonAt = -1;
     int deaths = 0;
     int lives = run.Hero()->Lives;
+    engine::Vector3 lastAt = run.Hero()->GetTransform()->Position();
     while (run.Frame() < limit && !run.Lost()) {
         if (run.Won()) {
             if (wonAt < 0) wonAt = run.Frame();
@@ -83,7 +85,12 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
         run.Step();
         game::FSMCharacterControl* hero = run.Hero();
         if (hero == nullptr) continue;
-        if (hero->Lives < lives) ++deaths;
+        if (hero->Lives < lives) {
+            ++deaths;
+            std::cout << "  died at t=" << run.Frame() * run.h.FrameDelta()
+                      << "s near x=" << lastAt.x << " y=" << lastAt.y << "\n";
+        }
+        lastAt = hero->GetTransform()->Position();
         lives = hero->Lives;
         if (o.trace > 0 && run.Frame() % o.trace == 0) {
             std::cout << "  t=" << run.Frame() * run.h.FrameDelta()
@@ -95,6 +102,11 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
                           << " hp=" << boss->HitPoints()
                           << " state=" << static_cast<int>(boss->fsm.CurrentStateID())
                           << (boss->Vulnarable ? " open" : "");
+            }
+            if (const auto* boss = engine::FindObjectOfType<game::WinterBoss>()) {
+                std::cout << " boss x=" << boss->GetTransform()->Position().x
+                          << " y=" << boss->GetTransform()->Position().y
+                          << " hp=" << boss->HitPoints() << (boss->Vulnarable ? " open" : "");
             }
             std::cout << "\n";
         }
