@@ -33,9 +33,12 @@ SCENES = ROOT / "scenes"
 # maps' first drafts, and the boss arena whose scene is its tenth level.
 CHAPTERS = {
     1: ("Village", "village_drafts", "VillageBossArena"),
+    2: ("Swamp", "swamp_drafts", "SwampBossArena"),
 }
 LEVELS = {f"Level_{c}_{n}": world for c, (world, _, _) in CHAPTERS.items() for n in range(1, 10)}
 ARENAS = {f"Level_{c}_10": (arena, world) for c, (world, _, arena) in CHAPTERS.items()}
+# Where the hero starts in an arena whose own start lies outside its camera's view.
+HERO_STARTS = {"VillageBossArena": 11.5}
 SKIES = {cfg["world"]: cfg["sky"] for cfg in look.LEVELS.values()}
 ONE_WAY_LAYER = look.ONE_WAY_LAYER
 
@@ -389,10 +392,11 @@ def arena_level(level, arena, world="Village"):
     hud_ids = {o["id"] for o in own_hud} | {"BossBar"}
     objects = [o for o in scene["objects"] if o["id"] != "floor_view" and o["id"] not in hud_ids]
     camera = next(o for o in objects if o["id"] == "camera")
-    # The arena's camera stands still over the whole fight; the hero starts inside its view,
-    # past the door that shuts behind it.
-    hero = next(o for o in objects if o["id"] == "hero")
-    hero["position"] = [11.5, hero["position"][1], 0]
+    # The arena's camera stands still over the whole fight; the hero starts inside its view
+    # (in the village, past the door that shuts behind it).
+    if arena in HERO_STARTS:
+        hero = next(o for o in objects if o["id"] == "hero")
+        hero["position"] = [HERO_STARTS[arena], hero["position"][1], 0]
     cam = camera["position"]
     size = next(c for c in camera["components"] if c["class"] == "Engine.Camera")["fields"]
     view = 2 * size.get("orthographicSize", 5)

@@ -41,6 +41,7 @@ TEST_P(LevelReplayTest, TheStoredTrackReachesTheWinScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter1, LevelReplayTest, ::testing::ValuesIn(Chapter(1)), Named);
+INSTANTIATE_TEST_SUITE_P(Chapter2, LevelReplayTest, ::testing::ValuesIn(Chapter(2)), Named);
 
 // These tracks collect every soul and kill every enemy, and a boss level's kills the boss: three
 // stars, stored.
@@ -58,6 +59,8 @@ TEST_P(LevelGradeTest, TheTrackIsGradedThreeStars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter1, LevelGradeTest, ::testing::Values(Level{1, 1}, Level{1, 10}),
+                         Named);
+INSTANTIATE_TEST_SUITE_P(Chapter2, LevelGradeTest, ::testing::Values(Level{2, 1}, Level{2, 10}),
                          Named);
 
 }  // namespace
