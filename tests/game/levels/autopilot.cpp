@@ -217,6 +217,16 @@ bool Autopilot::FightBoss(game::InputTrack& track, engine::Vector3 at, bool grou
     return FightVillageBoss(track, at, grounded) || FightSwampBoss(track, at, grounded);
 }
 
+bool Autopilot::BossFrame(game::InputTrack& track, float direction, bool swing) {
+    if (cooldown_ > 0) --cooldown_;
+    if (cooldown_ == 0 && swing) {
+        Press(sword_, 2);
+        cooldown_ = 10;
+    }
+    Move(track, direction);
+    return true;
+}
+
 void Autopilot::Move(game::InputTrack& track, float direction) {
     Set(track, "Horizontal", direction);
     Drive(track, jump_);

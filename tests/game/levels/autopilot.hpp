@@ -86,6 +86,9 @@ class Autopilot {
         if (b.Idle()) b.queued = frames;
     }
     void Drive(game::InputTrack& track, Button& b);
+    // The end of a frame of a boss fight: a cut when one is wanted and due, then the move;
+    // true (the fight took the frame).
+    bool BossFrame(game::InputTrack& track, float direction, bool swing);
     // The frame's input: the run and the buttons as pressed.
     void Move(game::InputTrack& track, float direction);
 

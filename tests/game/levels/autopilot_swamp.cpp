@@ -152,13 +152,7 @@ bool Autopilot::FightSwampBoss(game::InputTrack& track, engine::Vector3 at, bool
         Press(jump_, 9);
         doubleUsed_ = true;
     }
-    if (cooldown_ > 0) --cooldown_;
-    if (cooldown_ == 0 && swing) {
-        Press(sword_, 2);
-        cooldown_ = 10;
-    }
-    Move(track, direction);
-    return true;
+    return BossFrame(track, direction, swing);
 }
 
 }  // namespace level_test

@@ -82,13 +82,7 @@ bool Autopilot::FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bo
         });
     if ((aiming || shell.found) && grounded && jump_.Idle()) Press(jump_, 9);
 
-    if (cooldown_ > 0) --cooldown_;
-    if (cooldown_ == 0 && swing) {
-        Press(sword_, 2);
-        cooldown_ = 10;
-    }
-    Move(track, direction);
-    return true;
+    return BossFrame(track, direction, swing);
 }
 
 }  // namespace level_test
