@@ -111,11 +111,12 @@ DRAFTS = {k: swamp(v) for k, v in {
         *arc(2, 3), ("flat", 6), ("gap", 3), ("flat", 8), ("plant", 8, 0), ("flat", 16),
         ("box", 2, 0), ("flat", 8), *souls(2, 0.8, 3), ("flat", 8), ("finish", 4, 0),
         ("flat", 10)],
-    # Walls in the reeds: the mosquitoes find their way round them.
+    # Walls in the reeds: the mosquitoes find their way round them, and a liana up the highest.
     "Level_2_6": [
         ("flat", 3), ("hero", 1, 0), ("flat", 12), ("up", 3), ("flat", 8),
         ("mosquito", 6, 3), ("flat", 14), ("down", 3), ("flat", 8), *souls(2, 0.8, 3),
-        ("flat", 8), ("up", 4), ("flat", 8), ("box", 2, 0), ("flat", 8), ("gap", 3),
+        ("flat", 8), ("liana", -1, 0), ("up", 7), ("flat", 8), ("box", 2, 0), ("flat", 6),
+        ("down", 3), ("flat", 2), ("gap", 3),
         ("flat", 8), ("mosquito", 8, 3), ("flat", 16), ("checkpoint", 2, 0), ("flat", 8),
         ("down", 4), *dirt(10), ("flat", 6), ("caterpillar", 10, 0), ("flat", 20),
         ("up", 3), ("flat", 6), *arc(2, 3), ("flat", 6), ("gap", 4), ("flat", 8),

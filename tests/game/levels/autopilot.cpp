@@ -62,6 +62,7 @@ void Autopilot::Decide(game::InputTrack& track) {
     const bool grounded = controller != nullptr && controller->IsGrounded();
     if (grounded) doubleUsed_ = false;
     if (FightBoss(track, at, grounded)) return;
+    if (ClimbLiana(track)) return;
 
     bool shielded = false;  // bullets do not hurt the nearest enemy: it takes the sword
     const Seen enemy = Nearest("NPC", at, feet, 3, 12, -3, 4, [](engine::GameObject& o) {

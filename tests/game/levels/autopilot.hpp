@@ -64,6 +64,9 @@ class Autopilot {
     // the reach that starts a bite, and once the jaw is off again steps in and cuts, and keeps
     // cutting while the hits stun it.
     void BiteOrCut(float reach, float toward, bool biting, float& direction, bool& swing);
+    // On a liana: climbs it (towards it) until it lets the hero out at its top; false when the
+    // hero hangs on none.
+    bool ClimbLiana(game::InputTrack& track);
     // Whether it is a swamp enemy that flies (mosquitoes, bees).
     bool SwampFlier(const game::NPC& npc) const;
     // Whether a flier seen at `enemy` hangs over the hero, above the sword's reach on the ground.

@@ -11,6 +11,7 @@
 #include "game/enemies/caterpillar/caterspillar.hpp"
 #include "game/enemies/mosquito/mosquito.hpp"
 #include "game/player/fsm_character_control.hpp"
+#include "game/world/liana.hpp"
 #include "tests/game/levels/autopilot.hpp"
 
 namespace level_test {
@@ -61,6 +62,16 @@ void Autopilot::BiteOrCut(float reach, float toward, bool biting, float& directi
         direction = 0.3f * toward;
         swing = false;
     }
+}
+
+bool Autopilot::ClimbLiana(game::InputTrack& track) {
+    game::FSMCharacterControl* hero = run_.Hero();
+    if (hero->CurrentStateID() != game::StateID::CharacterLiana) return false;
+    const game::Liana* liana = hero->LianaToHandle.Get();
+    // Towards the liana climbs; a jump would let go of it.
+    Move(track, liana != nullptr && liana->IsLeft ? -1.0f : 1.0f);
+    doubleUsed_ = false;
+    return true;
 }
 
 bool Autopilot::SwampBiter(const game::NPC& npc) const {
