@@ -33,6 +33,7 @@ SCENES = ROOT / "scenes"
 # maps' first drafts, and the boss arena whose scene is its tenth level.
 CHAPTERS = {
     1: ("Village", "village_drafts", "VillageBossArena"),
+    2: ("Swamp", "swamp_drafts", "SwampBossArena"),
     5: ("Ice", "ice_drafts", "WinterBossArena"),
 }
 LEVELS = {f"Level_{c}_{n}": world for c, (world, _, _) in CHAPTERS.items() for n in range(1, 10)}

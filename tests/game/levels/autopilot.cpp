@@ -62,6 +62,7 @@ void Autopilot::Decide(game::InputTrack& track) {
     const bool grounded = controller != nullptr && controller->IsGrounded();
     if (grounded) doubleUsed_ = false;
     if (FightBoss(track, at, grounded)) return;
+    if (ClimbLiana(track)) return;
     if (IceStep(track, at, grounded)) return;
 
     bool shielded = false;  // bullets do not hurt the nearest enemy: it takes the sword
@@ -70,6 +71,9 @@ void Autopilot::Decide(game::InputTrack& track) {
         return npc != nullptr && npc->HitPoints() > 0;
     });
     bool largeStriking = false;
+    bool biter = false;   // it bites from close by: waited for nearer, and not jumped over
+    bool flier = false;   // it keeps to the air beside and above the hero
+    bool rusher = false;  // it lobs shells at a hero standing off: run in to the sword
     ++sinceStrike_;
     if (enemy.found) {
         for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("NPC")) {
@@ -80,7 +84,11 @@ void Autopilot::Decide(game::InputTrack& track) {
                 const auto* large = dynamic_cast<const game::Village_Large_NPC*>(npc);
                 const engine::SkeletonAnimation* skeleton =
                     large != nullptr ? large->AnimationSystem.Get() : nullptr;
-                largeStriking = skeleton != nullptr && skeleton->AnimationName() == "06-hit";
+                largeStriking = (skeleton != nullptr && skeleton->AnimationName() == "06-hit") ||
+                                SwampEnemyStriking(*npc);
+                biter = SwampBiter(*npc);
+                flier = SwampFlier(*npc);
+                rusher = SwampRusher(*npc);
             }
         }
     }
@@ -106,14 +114,19 @@ void Autopilot::Decide(game::InputTrack& track) {
     bool swing = false;
     bool fire = false;
     bool leap = false;
-    if (enemy.found && shielded) {
+    if (enemy.found && flier && (FlierOverhead(enemy) || enemy.dx < -0.5f)) {
+        // Over the hero's head or behind it, out of the sword's reach: walk on, away from it.
+        direction = 1;
+    } else if (enemy.found && shielded) {
         // Too strong to meet head on: keep out of its reach while it strikes, step in and cut
         // right after a strike, and otherwise wait just out of reach for it to strike.
         const float away = enemy.dx < 0 ? 1.0f : -1.0f;
         const float toward = -away;
         const float reach = std::fabs(enemy.dx);
         if (reach < 1.2f && !largeStriking) swing = true;
-        if (largeStriking) {
+        if (biter) {
+            BiteOrCut(reach, toward, largeStriking, direction, swing);
+        } else if (largeStriking) {
             direction = reach < 4.6f ? away : 0.0f;
             sinceStrike_ = 0;
         } else if (sinceStrike_ < 30) {
@@ -134,7 +147,7 @@ void Autopilot::Decide(game::InputTrack& track) {
     } else if (enemy.found) {
         // Shoot from afar while closing in; what the shots do not kill, the sword does.
         fire = true;
-        if (enemy.dx < 8 && ++shootingFrames_ < 120) direction = 0;
+        if (enemy.dx < 8 && ++shootingFrames_ < 120 && !rusher) direction = 0;
     } else {
         shootingFrames_ = 0;
     }
@@ -207,7 +220,8 @@ void Autopilot::Decide(game::InputTrack& track) {
 }
 
 bool Autopilot::FightBoss(game::InputTrack& track, engine::Vector3 at, bool grounded) {
-    return FightVillageBoss(track, at, grounded) || FightWinterBoss(track, at, grounded);
+    return FightVillageBoss(track, at, grounded) || FightSwampBoss(track, at, grounded) ||
+           FightWinterBoss(track, at, grounded);
 }
 
 bool Autopilot::Act(game::InputTrack& track, float direction, bool swing, int cooldown) {

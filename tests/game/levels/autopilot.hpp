@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
+#include "game/enemies/npc.hpp"
 #include "game/world/levels/input_track.hpp"
 #include "tests/game/levels/level_run.hpp"
 
@@ -71,6 +72,30 @@ class Autopilot {
     // The frame's run and, when asked and the sword is ready, a cut (the next one `cooldown`
     // frames later); true, for a fight that decided the frame.
     bool Act(game::InputTrack& track, float direction, bool swing, int cooldown);
+    // The swamp boss, once the hero is in its arena: waits out of reach in front of it until an
+    // attack has passed, jumps over it and cuts it from behind, where neither its gas nor its
+    // slow chain (jumped) reaches.
+    bool FightSwampBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // Whether a swamp enemy that the bullets do not hurt is biting now (its reach is then kept
+    // clear of, and it is cut right after).
+    bool SwampEnemyStriking(const game::NPC& npc) const;
+    // Whether it is a swamp enemy that bites from close by (2 before its middle), so that it is
+    // waited for just outside that, inside the reach that starts its bite.
+    bool SwampBiter(const game::NPC& npc) const;
+    // Against a biter `reach` away (`toward` its side): waits just outside its jaw and inside
+    // the reach that starts a bite, and once the jaw is off again steps in and cuts, and keeps
+    // cutting while the hits stun it.
+    void BiteOrCut(float reach, float toward, bool biting, float& direction, bool& swing);
+    // On a liana: climbs it (towards it) until it lets the hero out at its top; false when the
+    // hero hangs on none.
+    bool ClimbLiana(game::InputTrack& track);
+    // Whether it is a swamp enemy that flies (mosquitoes, bees).
+    bool SwampFlier(const game::NPC& npc) const;
+    // Whether a flier seen at `enemy` hangs over the hero, above the sword's reach on the ground.
+    static bool FlierOverhead(const Seen& enemy);
+    // Whether it is a swamp enemy that lobs shells onto a hero standing off (the bug shooter):
+    // it is run at and cut rather than shot from afar.
+    bool SwampRusher(const game::NPC& npc) const;
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame
