@@ -64,6 +64,7 @@ TEST_P(LevelGradeTest, TheTrackIsGradedThreeStars) {
 INSTANTIATE_TEST_SUITE_P(Chapter1, LevelGradeTest, ::testing::Values(Level{1, 1}, Level{1, 10}),
                          Named);
 INSTANTIATE_TEST_SUITE_P(Chapter2, LevelGradeTest, ::testing::Values(Level{2, 1}, Level{2, 10}),
+                         Named);
 INSTANTIATE_TEST_SUITE_P(Chapter5, LevelGradeTest, ::testing::Values(Level{5, 1}, Level{5, 9}),
                          Named);
 
