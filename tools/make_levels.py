@@ -33,11 +33,14 @@ SCENES = ROOT / "scenes"
 # maps' first drafts, and the boss arena whose scene is its tenth level.
 CHAPTERS = {
     1: ("Village", "village_drafts", "VillageBossArena"),
+    4: ("DarkWoods", "dark_woods_drafts", "DarkWoodBossArena"),
 }
 LEVELS = {f"Level_{c}_{n}": world for c, (world, _, _) in CHAPTERS.items() for n in range(1, 10)}
 ARENAS = {f"Level_{c}_10": (arena, world) for c, (world, _, arena) in CHAPTERS.items()}
 SKIES = {cfg["world"]: cfg["sky"] for cfg in look.LEVELS.values()}
 ONE_WAY_LAYER = look.ONE_WAY_LAYER
+# Where the hero of a boss level starts (x, and y when the arena's own start is not on its ground).
+ARENA_STARTS = {"VillageBossArena": (11.5, None), "DarkWoodBossArena": (6, 4.9)}
 
 
 class LevelError(Exception):
@@ -251,16 +254,64 @@ def level_frame(level, world, tmj, start):
                     "components": [{"class": "Engine.Light", "fields": {"intensity": 0.8}}]})
     objects.append(look.audio_object())
     objects += art
+    map_fields = {"mapFile": f"Maps/{level}.tmj", "cellSize": [1, 1]}
+    map_components = [{"class": "Engine.Tilemap", "fields": map_fields},
+                      {"class": "Engine.TilemapRenderer"}]
+    if props.get("dark"):
+        # Only the ground around the hero is lit.
+        map_fields["material"] = f"Tiles/{world}"
+        map_components.append({"class": "Assets.Scripts.AdditionalObjects.DarkWoodDarkness"})
     objects.append({"id": "map", "name": "Map", "tag": "Map", "layer": "Map", "position": [0, 0],
-                    "components": [{"class": "Engine.Tilemap",
-                                    "fields": {"mapFile": f"Maps/{level}.tmj",
-                                               "cellSize": [1, 1]}},
-                                   {"class": "Engine.TilemapRenderer"}]})
+                    "components": map_components})
+    objects += level_effects(props, width)
     objects.append({"id": "snapshots", "name": "SaveLoadMenu",
                     "components": [{"class": "Assets.Scripts.SaveLoadMenu"}]})
     objects.append({"id": "distance", "name": "OptimizationManager",
                     "components": [{"class": "Assets.Scripts.OptimizationManager"}]})
     objects += hud()
+    return objects
+
+
+def level_effects(props, width):
+    """The effects a map asks for by its properties: "fireflies" (groups of fireflies over the
+    level) and "webs" (webs drifting up in front of and behind the level)."""
+    objects = []
+    if props.get("fireflies"):
+        objects.append({"id": "firefly_colony", "name": "Firefly colony", "active": False,
+                        "components": [{"class": "Engine.ParticleSystem", "fields": {
+                            "main": {"startLifetime": [2, 4], "startSpeed": [0.1, 0.4],
+                                     "startSize": [0.1, 0.2], "startColor": [0.8, 1, 0.5, 1],
+                                     "maxParticles": 30},
+                            "emission": {"rateOverTime": 6, "bursts": [{"time": 0,
+                                                                        "count": 8}]},
+                            "shape": {"shapeType": "Circle", "radius": 1.5},
+                            "colorOverLifetime": {"enabled": True, "start": [1, 1, 1, 1],
+                                                  "end": [1, 1, 1, 0]},
+                            "material": {"shader": "Sprites/Additive"},
+                            "sortingOrder": 30}}]})
+        objects.append({"id": "fireflies", "name": "Fireflies", "components": [
+            {"class": "Assets.Scripts.FireFliesController",
+             "fields": {"FireFlyColonyTemplate": {"ref": "firefly_colony"},
+                        "MinGroupsAmmount": max(8, width // 12),
+                        "MaxGroupsAmmount": max(13, width // 8)}}]})
+    if props.get("webs"):
+        # Under the camera, so that they drift up wherever the hero goes: the front pair at the
+        # view's left, the back pair at its right.
+        objects.append({"id": "webs", "name": "Webs", "parent": "camera", "position": [0, 0, 12],
+                        "components": [{"class": "Assets.Scripts.WebParallax", "fields": {
+                            "FrontWebMoveSpeed": 0.6, "BackWebMoveSpeed": 0.3,
+                            "FrontWebPart1": {"ref": "web_front_1"},
+                            "FrontWebPart2": {"ref": "web_front_2"},
+                            "BackWebPart1": {"ref": "web_back_1"},
+                            "BackWebPart2": {"ref": "web_back_2"}}}]})
+        for name, x, y, z, order in (("web_front_1", -8, 4, 0, 25),
+                                     ("web_front_2", -8, -4, 0, 25),
+                                     ("web_back_1", 7, 5, 1, -12),
+                                     ("web_back_2", 7, -3, 1, -12)):
+            objects.append(look.sprite(name, "Web", "Effects/Web", [8, 8], [x, y, z], order,
+                                       parent="webs",
+                                       material={"shader": "Sprites/Default",
+                                                 "properties": {"_Color": [1, 1, 1, 0.5]}}))
     return objects
 
 
@@ -392,7 +443,8 @@ def arena_level(level, arena, world="Village"):
     # The arena's camera stands still over the whole fight; the hero starts inside its view,
     # past the door that shuts behind it.
     hero = next(o for o in objects if o["id"] == "hero")
-    hero["position"] = [11.5, hero["position"][1], 0]
+    x, y = ARENA_STARTS.get(arena, (hero["position"][0], None))
+    hero["position"] = [x, hero["position"][1] if y is None else y, 0]
     cam = camera["position"]
     size = next(c for c in camera["components"] if c["class"] == "Engine.Camera")["fields"]
     view = 2 * size.get("orthographicSize", 5)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
@@ -49,6 +50,18 @@ class Autopilot {
     // keeps ahead of its ram to the arena's end and follows it back, and cuts it from close by
     // while it reloads or sits under its corn shower, stepping out from under falling corn.
     bool FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The dark-wood boss, once the platforms are in: keeps to one platform, jumps clear of the
+    // strikes on it, cuts its way out of the spit, and cuts the head while the boss is stuck.
+    bool FightDarkWoodBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The dark woods' level objects on the way: pulls the lever before a shut door, passes
+    // under a little spider only while it is up, jumps the fences of light, and turns to shoot
+    // a dark-wood walker that teleported behind. Sets the frame's "Use"; true when it held the
+    // run up.
+    // A hazard of a world that stays where it is (a little spider on its thread): not jumped
+    // like a shell flying at the hero.
+    static bool StandingHazard(const engine::GameObject& o);
+    bool DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float feet, float& direction,
+                      bool& leap, bool& fire);
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame
@@ -80,6 +93,13 @@ class Autopilot {
     int waitingFrames_ = 0;
     int sinceStrike_ = 100;     // frames since the large enemy ahead last struck
     int vulnerableFrames_ = 0;  // frames the boss has been open to cuts
+    int useFrames_ = 0;         // frames spent at a lever
+    struct SpiderSeen {
+        float y = 0;
+        int frames = 0;
+        bool clear = false;  // seen climbing above the hero's head, not yet coming down
+    };
+    std::unordered_map<const engine::GameObject*, SpiderSeen> spiders_;
 };
 
 }  // namespace level_test
