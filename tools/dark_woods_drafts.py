@@ -16,7 +16,7 @@ WORLD = "DarkWoods"
 SHORT = {
     "enemy": "Enemies/DarkWoodEnemy",
     "spider": "DarkWoods/LittleSpider", "laser": "DarkWoods/Laser",
-    "lever": "DarkWoods/Switcher", "door": "DarkWoods/Door",
+    "lever": "DarkWoods/Switcher", "door": "DarkWoods/Door", "roots": "DarkWoods/Roots",
 }
 SPIDER_HANG = 5.6  # above the ground: the spider comes down to the hero's knees
 
@@ -114,12 +114,12 @@ DRAFTS = {
         ("enemy", 8, 0), ("flat", 20), ("gap", 4), ("flat", 12), ("box", 2, 0), ("flat", 8),
         ("enemy", 8, 0), ("flat", 20), *souls(2, 0.8, 3), ("flat", 8),
         ("finish", 4, 0), ("flat", 10)],
-    # Fences of light rising from the ground: jumped over.
+    # Fences of light rising from the ground, jumped over, and roots that rise before the hero.
     "Level_4_5": [
         ("flat", 3), ("hero", 1, 0), ("flat", 14), ("laser", 6, 0), ("flat", 14),
         *souls(2, 0.8, 3), ("flat", 8), ("enemy", 8, 0), ("flat", 18), ("up", 2), ("flat", 8),
         ("laser", 5, 0), ("laser", 15, 0), ("flat", 18), ("gap", 3), ("flat", 10),
-        ("box", 2, 0), ("flat", 8), ("checkpoint", 2, 0), ("flat", 8), ("enemy", 8, 0),
+        ("box", 2, 0), ("flat", 8), ("checkpoint", 2, 0), ("flat", 8), ("roots", 2, 0), ("flat", 16), ("enemy", 8, 0),
         ("flat", 18), spider(6), ("flat", 14), ("up", 2), ("flat", 8), ("laser", 5, 0),
         ("flat", 10), *arc(2, 3, 3), ("flat", 4), ("gap", 4), ("flat", 10), ("enemy", 8, 0),
         ("flat", 18), ("checkpoint", 2, 0), ("flat", 8), ("down", 2), ("flat", 12),
@@ -145,12 +145,12 @@ DRAFTS = {
         ("flat", 3), ("hero", 1, 0), ("flat", 12), ("enemy", 8, 0), ("flat", 18), ("gap", 3),
         ("flat", 6), ("plank", 1, 3, 5), *souls(1.5, 3.8, 3), ("flat", 8), ("up", 2),
         ("flat", 6), spider(6), ("flat", 14), ("laser", 5, 0), ("flat", 10),
-        ("checkpoint", 2, 0), ("flat", 8), ("gap", 4), ("flat", 10), ("enemy", 8, 0),
+        ("checkpoint", 2, 0), ("flat", 8), ("roots", 2, 0), ("flat", 16), ("gap", 4), ("flat", 10), ("enemy", 8, 0),
         ("flat", 18), ("up", 3), ("flat", 8), ("box", 2, 0), ("flat", 8), ("gap", 3),
         ("flat", 10), ("lever", 4, 0), ("door", 8, 0), ("flat", 14), ("enemy", 8, 0),
         ("flat", 18), ("checkpoint", 2, 0), ("flat", 8), ("down", 2), ("plank", 2, 3, 4),
         *souls(2.5, 3.8, 3), ("flat", 10), spider(5, OnStartTimeOffset=1.0), ("flat", 12),
-        ("laser", 5, 0), ("laser", 15, 0), ("flat", 16), ("enemy", 8, 0), ("flat", 18),
+        ("laser", 5, 0), ("laser", 15, 0), ("flat", 26), ("enemy", 8, 0), ("flat", 18),
         ("gap", 4), ("flat", 10), ("flat", 6), ("up", 2), ("flat", 14), spider(6), ("flat", 16), ("enemy", 8, 0),
         ("flat", 20), *souls(2, 0.8, 3), ("flat", 8), ("finish", 4, 0),
         ("flat", 10)],
@@ -162,7 +162,7 @@ DRAFTS = {
         ("flat", 8), ("box", 2, 0), ("flat", 8), ("lever", 4, 0), ("door", 8, 0), ("flat", 14),
         ("up", 3), ("flat", 8), ("enemy", 8, 0), ("flat", 18), ("gap", 3), ("flat", 8),
         ("plank", 1, 3, 5), *souls(1.5, 3.8, 3), ("flat", 10), spider(5, OnStartTimeOffset=0.7),
-        ("flat", 12), ("checkpoint", 2, 0), ("flat", 8), ("down", 2), ("enemy", 8, 0),
+        ("flat", 12), ("checkpoint", 2, 0), ("flat", 8), ("roots", 2, 0), ("flat", 16), ("down", 2), ("enemy", 8, 0),
         ("flat", 18), ("laser", 5, 0), ("laser", 15, 0), ("flat", 26), ("enemy", 8, 0),
         ("flat", 18), ("gap", 4), ("flat", 8), *arc(2, 3, 3), ("flat", 4), ("gap", 3),
         ("flat", 10), ("checkpoint", 2, 0), ("flat", 8), ("lever", 3, 0), ("door", 7, 0),
@@ -172,7 +172,7 @@ DRAFTS = {
     "Level_4_9": [
         ("flat", 3), ("hero", 1, 0), ("flat", 10), ("enemy", 8, 0), ("flat", 18), ("up", 3),
         ("flat", 6), spider(6), ("flat", 12), ("laser", 5, 0), ("flat", 10), ("gap", 4),
-        ("flat", 8), ("enemy", 8, 0), ("flat", 18), ("checkpoint", 2, 0), ("flat", 8),
+        ("flat", 8), ("enemy", 8, 0), ("flat", 18), ("checkpoint", 2, 0), ("flat", 8), ("roots", 2, 0), ("flat", 16),
         ("up", 2), ("flat", 4), ("gap", 3), ("flat", 8), ("box", 2, 0), ("flat", 8),
         ("lever", 4, 0), ("door", 8, 0), ("flat", 14), ("enemy", 8, 0), ("flat", 18),
         spider(5, OnStartTimeOffset=0.6), ("flat", 12), ("down", 2), ("flat", 4), ("gap", 4),

@@ -7,6 +7,8 @@ under assets/resources/DarkWoods/:
   Switcher      the dark-wood lever; `SwitcherDarkWood.AttachedObject` names the door it opens
                 (a map property {"ref": "@t<door's object id>_door"})
   Door          a door of dark wood that blocks the way until its lever is pulled
+  Roots         roots that rise out of the ground 5 ahead of the point when the hero steps on
+                it, stand a while and sink
 
 Run from anywhere: python3 tools/make_dark_woods_objects.py (then tools/make_levels.py)."""
 
@@ -167,10 +169,35 @@ def door():
     ]
 
 
+# Where the roots stand, ahead of the zone that raises them, and how long they take.
+ROOTS_AHEAD = 5
+
+
+def roots():
+    objects = [
+        obj("zone", "Roots zone", [
+            box((1, 3), trigger=True),
+            comp(A + "RootsZone", {"Roots": ref("roots", 1)}),
+            identified("Roots zone", "DarkWoods/Roots")],
+            (0, 1.5, 0), tag="Interactable Objects"),
+        obj("roots", "Roots", [comp(A + "RootsNature", {
+            "rootEnable": 0.2, "rootDisable": 2.5,
+            "roots": [ref(f"root_{k}") for k in range(3)]})],
+            (ROOTS_AHEAD, -1.5, 0), parent="zone", active=False),
+    ]
+    for k, (x, h) in enumerate(((-0.45, 1.5), (0, 1.9), (0.45, 1.3))):
+        objects.append(obj(f"root_{k}", "Root", [kinematic(), box((0.35, h), trigger=True)],
+                           (x, h / 2, 0), parent="roots", tag="DamageObject", active=False))
+        objects.append(obj(f"root_{k}_look", "Root look", [
+            sprite((0.35, h), "#3b2a1c", 8),
+            comp("Engine.Animator", {"controller": "world/roots"})], parent=f"root_{k}"))
+    return objects
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, objects in (("LittleSpider", little_spider()), ("Laser", laser()),
-                          ("Switcher", switcher()), ("Door", door())):
+                          ("Switcher", switcher()), ("Door", door()), ("Roots", roots())):
         (OUT / f"{name}.json").write_text(json.dumps({"objects": objects}, indent=1) + "\n")
     return 0
 

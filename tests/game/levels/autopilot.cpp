@@ -91,9 +91,8 @@ void Autopilot::Decide(game::InputTrack& track) {
                               [](engine::GameObject&) { return true; });
 
     // A thrown fork or a spat shell coming at the hero: jump over it.
-    const Seen shell = Nearest(
-        "DamageObject", at, feet, 0.5f, 3.5f, -0.5f, 2.2f,
-        [](engine::GameObject& o) {
+    const Seen shell =
+        Nearest("DamageObject", at, feet, 0.5f, 3.5f, -0.5f, 2.2f, [](engine::GameObject& o) {
             return o.GetComponent<engine::Rigidbody2D>() != nullptr && !StandingHazard(o);
         });
 

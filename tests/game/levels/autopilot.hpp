@@ -54,11 +54,11 @@ class Autopilot {
     // strikes on it, cuts its way out of the spit, and cuts the head while the boss is stuck.
     bool FightDarkWoodBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
     // The dark woods' level objects on the way: pulls the lever before a shut door, passes
-    // under a little spider only while it is up, jumps the fences of light, and turns to shoot
-    // a dark-wood walker that teleported behind. Sets the frame's "Use"; true when it held the
-    // run up.
-    // A hazard of a world that stays where it is (a little spider on its thread): not jumped
-    // like a shell flying at the hero.
+    // under a little spider only while it is up, waits for risen roots to sink, jumps the
+    // fences of light, keeps shooting distance from the dark-wood walkers (turning to one that
+    // teleported behind) and goes back for the souls of one that died there. Sets the frame's
+    // "Use"; true when it held the run up. A hazard of a world that stays where it is (a little
+    // spider on its thread): not jumped like a shell flying at the hero.
     static bool StandingHazard(const engine::GameObject& o);
     bool DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float feet, float& direction,
                       bool& leap, bool& fire);

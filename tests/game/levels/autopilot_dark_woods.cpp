@@ -101,7 +101,8 @@ bool Autopilot::DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float 
         acted = true;
     }
     // A lever not yet pulled near ahead: up to it and pull (it opens the door beyond).
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Interactable Objects")) {
+    for (engine::GameObject* o :
+         engine::GameObject::FindGameObjectsWithTag("Interactable Objects")) {
         const game::SwitcherDarkWood* lever = o->GetComponent<game::SwitcherDarkWood>();
         if (lever == nullptr || lever->WasUsed) continue;
         const float dx = o->GetTransform()->Position().x - at.x;
@@ -123,7 +124,8 @@ bool Autopilot::DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float 
             const float dx = p.x - at.x;
             if (dx > -0.4f || dx < -8 || std::fabs(p.y - at.y) > 1.2f) continue;
             bool fenced = false;
-            for (engine::GameObject* l : engine::GameObject::FindGameObjectsWithTag("DamageObject")) {
+            for (engine::GameObject* l :
+                 engine::GameObject::FindGameObjectsWithTag("DamageObject")) {
                 const float lx = l->GetTransform()->Position().x;
                 fenced = fenced || (l->Name() == "Laser" && lx > p.x && lx < at.x);
             }
@@ -152,6 +154,17 @@ bool Autopilot::DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float 
         const float dx = p.x - at.x;
         if (direction > 0 && dx > 0.7f && dx < 2.9f && !seen.clear && p.y > feet - 1 &&
             p.y < feet + 7) {
+            direction = 0;
+            acted = true;
+        }
+    }
+
+    // Roots up ahead: wait until they have sunk.
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("DamageObject")) {
+        if (o->Name() != "Root") continue;
+        const engine::Vector3 p = o->GetTransform()->Position();
+        const float dx = p.x - at.x;
+        if (direction > 0 && dx > 0 && dx < 3.5f && std::fabs(p.y - feet) < 2) {
             direction = 0;
             acted = true;
         }

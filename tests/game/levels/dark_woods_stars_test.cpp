@@ -21,7 +21,9 @@ TEST(DarkWoodsStarsTest, TheStoredTracksEarnTwentyFiveStarsTogether) {
         ASSERT_TRUE(run.Replay(track)) << scene << " stopped at frame " << run.Frame();
         const int stars = run.StoredStars();
         EXPECT_GE(stars, 2) << scene;
-        if (level == 10) EXPECT_EQ(stars, 3) << scene;
+        if (level == 10) {
+            EXPECT_EQ(stars, 3) << scene;
+        }
         total += stars;
     }
     EXPECT_GE(total, 25);

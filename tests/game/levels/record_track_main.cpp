@@ -65,7 +65,9 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
             std::cout << "  t=" << run.Frame() * run.h.FrameDelta()
                       << "s x=" << hero->GetTransform()->Position().x
                       << " y=" << hero->GetTransform()->Position().y << " deaths=" << deaths
-                      << " enemies=" << run.EnemiesAlive() << " state=" << static_cast<int>(hero->CurrentStateID()) << " facing=" << hero->FacingSign();
+                      << " enemies=" << run.EnemiesAlive()
+                      << " state=" << static_cast<int>(hero->CurrentStateID())
+                      << " facing=" << hero->FacingSign();
             if (const auto* boss = engine::FindObjectOfType<game::Village_Boss_NPC>()) {
                 std::cout << " boss x=" << boss->GetTransform()->Position().x
                           << " hp=" << boss->HitPoints()
@@ -74,15 +76,15 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
             }
             float nearest = 1e9f;
             for (engine::GameObject* npc : engine::GameObject::FindGameObjectsWithTag("NPC")) {
-                const float dx = npc->GetTransform()->Position().x - hero->GetTransform()->Position().x;
+                const float dx =
+                    npc->GetTransform()->Position().x - hero->GetTransform()->Position().x;
                 if (std::fabs(dx) < std::fabs(nearest)) nearest = dx;
             }
             if (nearest < 1e9f) std::cout << " nearest enemy dx=" << nearest;
             if (const auto* boss = engine::FindObjectOfType<game::DarkWoodBoss>()) {
                 std::cout << " boss hp=" << boss->HitPoints()
                           << " state=" << static_cast<int>(boss->fsm.CurrentStateID())
-                          << " on=" << boss->PlayerCurrentlyOn
-                          << (boss->Vulnarable ? " open" : "");
+                          << " on=" << boss->PlayerCurrentlyOn << (boss->Vulnarable ? " open" : "");
             }
             std::cout << "\n";
         }
