@@ -304,14 +304,14 @@ def level_effects(props, width):
                             "FrontWebPart2": {"ref": "web_front_2"},
                             "BackWebPart1": {"ref": "web_back_1"},
                             "BackWebPart2": {"ref": "web_back_2"}}}]})
-        for name, x, y, z, order in (("web_front_1", -8, 4, 0, 25),
-                                     ("web_front_2", -8, -4, 0, 25),
-                                     ("web_back_1", 7, 5, 1, -12),
-                                     ("web_back_2", 7, -3, 1, -12)):
+        for name, x, y, z, order, alpha in (("web_front_1", -11, 4, 0, 25, 0.25),
+                                            ("web_front_2", -11, -4, 0, 25, 0.25),
+                                            ("web_back_1", 8, 5, 1, -12, 0.5),
+                                            ("web_back_2", 8, -3, 1, -12, 0.5)):
             objects.append(look.sprite(name, "Web", "Effects/Web", [8, 8], [x, y, z], order,
                                        parent="webs",
                                        material={"shader": "Sprites/Default",
-                                                 "properties": {"_Color": [1, 1, 1, 0.5]}}))
+                                                 "properties": {"_Color": [1, 1, 1, alpha]}}))
     return objects
 
 
