@@ -14,17 +14,14 @@ Run from anywhere: python3 tools/make_dark_woods_objects.py (then tools/make_lev
 
 import json
 import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from make_village_boss_arena import comp, ref  # noqa: E402
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "resources" / "DarkWoods"
 A = "Assets.Scripts.AdditionalObjects."
 TILES = "Tiles/DarkWoods"
-
-
-def comp(cls, fields=None):
-    c = {"class": cls}
-    if fields:
-        c["fields"] = fields
-    return c
 
 
 def obj(id_, name, components, position=(0, 0, 0), parent=None, **extra):
@@ -33,13 +30,6 @@ def obj(id_, name, components, position=(0, 0, 0), parent=None, **extra):
         o["parent"] = parent
     o.update(extra)
     return o
-
-
-def ref(id_, component=None):
-    r = {"ref": id_}
-    if component is not None:
-        r["component"] = component
-    return r
 
 
 def box(size, offset=None, trigger=False):

@@ -254,15 +254,8 @@ def level_frame(level, world, tmj, start):
                     "components": [{"class": "Engine.Light", "fields": {"intensity": 0.8}}]})
     objects.append(look.audio_object())
     objects += art
-    map_fields = {"mapFile": f"Maps/{level}.tmj", "cellSize": [1, 1]}
-    map_components = [{"class": "Engine.Tilemap", "fields": map_fields},
-                      {"class": "Engine.TilemapRenderer"}]
-    if props.get("dark"):
-        # Only the ground around the hero is lit.
-        map_fields["material"] = f"Tiles/{world}"
-        map_components.append({"class": "Assets.Scripts.AdditionalObjects.DarkWoodDarkness"})
     objects.append({"id": "map", "name": "Map", "tag": "Map", "layer": "Map", "position": [0, 0],
-                    "components": map_components})
+                    "components": look.map_view(level, world, props.get("dark"))})
     objects += level_effects(props, width)
     objects.append({"id": "snapshots", "name": "SaveLoadMenu",
                     "components": [{"class": "Assets.Scripts.SaveLoadMenu"}]})
@@ -277,41 +270,12 @@ def level_effects(props, width):
     level) and "webs" (webs drifting up in front of and behind the level)."""
     objects = []
     if props.get("fireflies"):
-        objects.append({"id": "firefly_colony", "name": "Firefly colony", "active": False,
-                        "components": [{"class": "Engine.ParticleSystem", "fields": {
-                            "main": {"startLifetime": [2, 4], "startSpeed": [0.1, 0.4],
-                                     "startSize": [0.1, 0.2], "startColor": [0.8, 1, 0.5, 1],
-                                     "maxParticles": 30},
-                            "emission": {"rateOverTime": 6, "bursts": [{"time": 0,
-                                                                        "count": 8}]},
-                            "shape": {"shapeType": "Circle", "radius": 1.5},
-                            "colorOverLifetime": {"enabled": True, "start": [1, 1, 1, 1],
-                                                  "end": [1, 1, 1, 0]},
-                            "material": {"shader": "Sprites/Additive"},
-                            "sortingOrder": 30}}]})
-        objects.append({"id": "fireflies", "name": "Fireflies", "components": [
-            {"class": "Assets.Scripts.FireFliesController",
-             "fields": {"FireFlyColonyTemplate": {"ref": "firefly_colony"},
-                        "MinGroupsAmmount": max(8, width // 12),
-                        "MaxGroupsAmmount": max(13, width // 8)}}]})
+        objects += look.firefly_objects(max(8, width // 12), max(13, width // 8))
     if props.get("webs"):
         # Under the camera, so that they drift up wherever the hero goes: the front pair at the
         # view's left, the back pair at its right.
-        objects.append({"id": "webs", "name": "Webs", "parent": "camera", "position": [0, 0, 12],
-                        "components": [{"class": "Assets.Scripts.WebParallax", "fields": {
-                            "FrontWebMoveSpeed": 0.6, "BackWebMoveSpeed": 0.3,
-                            "FrontWebPart1": {"ref": "web_front_1"},
-                            "FrontWebPart2": {"ref": "web_front_2"},
-                            "BackWebPart1": {"ref": "web_back_1"},
-                            "BackWebPart2": {"ref": "web_back_2"}}}]})
-        for name, x, y, z, order, alpha in (("web_front_1", -11, 4, 0, 25, 0.25),
-                                            ("web_front_2", -11, -4, 0, 25, 0.25),
-                                            ("web_back_1", 8, 5, 1, -12, 0.5),
-                                            ("web_back_2", 8, -3, 1, -12, 0.5)):
-            objects.append(look.sprite(name, "Web", "Effects/Web", [8, 8], [x, y, z], order,
-                                       parent="webs",
-                                       material={"shader": "Sprites/Default",
-                                                 "properties": {"_Color": [1, 1, 1, alpha]}}))
+        objects += look.web_objects([0, 0, 12], ((-11, 4), (-11, -4), (8, 5), (8, -3)),
+                                    (0.25, 0.5), parent="camera")
     return objects
 
 

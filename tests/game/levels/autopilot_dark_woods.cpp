@@ -159,24 +159,21 @@ bool Autopilot::DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float 
         }
     }
 
-    // Roots up ahead: wait until they have sunk.
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("DamageObject")) {
-        if (o->Name() != "Root") continue;
-        const engine::Vector3 p = o->GetTransform()->Position();
-        const float dx = p.x - at.x;
-        if (direction > 0 && dx > 0 && dx < 3.5f && std::fabs(p.y - feet) < 2) {
-            direction = 0;
-            acted = true;
+    // Roots up ahead: wait until they have sunk. A fence of light at the feet ahead: over it.
+    const auto ahead = [&](const char* name, float from, float to, float height) {
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("DamageObject")) {
+            const engine::Vector3 p = o->GetTransform()->Position();
+            const float dx = p.x - at.x;
+            if (o->Name() == name && dx > from && dx < to && std::fabs(p.y - feet) < height)
+                return true;
         }
+        return false;
+    };
+    if (direction > 0 && ahead("Root", 0, 3.5f, 2)) {
+        direction = 0;
+        acted = true;
     }
-
-    // A fence of light at the feet ahead: over it.
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("DamageObject")) {
-        if (o->Name() != "Laser") continue;
-        const engine::Vector3 p = o->GetTransform()->Position();
-        const float dx = p.x - at.x;
-        if (direction > 0 && dx > 0.6f && dx < 1.9f && std::fabs(p.y - feet) < 1.5f) leap = true;
-    }
+    if (direction > 0 && ahead("Laser", 0.6f, 1.9f, 1.5f)) leap = true;
     return acted;
 }
 
