@@ -404,8 +404,8 @@ def arena_level(level, arena, world="Village"):
     hud_ids = {o["id"] for o in own_hud} | {"BossBar"}
     objects = [o for o in scene["objects"] if o["id"] != "floor_view" and o["id"] not in hud_ids]
     camera = next(o for o in objects if o["id"] == "camera")
-    # The arena's camera stands still over the whole fight; the hero starts inside its view,
-    # past the door that shuts behind it.
+    # The hero starts where ARENA_STARTS says: in the village arena inside the still camera's
+    # view, past the door that shuts behind it; in the dark-wood arena on its ledge.
     hero = next(o for o in objects if o["id"] == "hero")
     x, y = ARENA_STARTS.get(arena, (hero["position"][0], None))
     hero["position"] = [x, hero["position"][1] if y is None else y, 0]

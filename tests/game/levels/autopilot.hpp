@@ -50,16 +50,18 @@ class Autopilot {
     // keeps ahead of its ram to the arena's end and follows it back, and cuts it from close by
     // while it reloads or sits under its corn shower, stepping out from under falling corn.
     bool FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
-    // The dark-wood boss, once the platforms are in: keeps to one platform, jumps clear of the
-    // strikes on it, cuts its way out of the spit, and cuts the head while the boss is stuck.
+    // The dark-wood boss: fought from the ledge before its first platform, out of reach of the
+    // strikes on it; steps up to cut the head while the boss is stuck, and cuts itself free
+    // of the spit.
     bool FightDarkWoodBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // A hazard of a world that stays where it is (a little spider on its thread): not jumped
+    // like a shell flying at the hero.
+    static bool StandingHazard(const engine::GameObject& o);
     // The dark woods' level objects on the way: pulls the lever before a shut door, passes
     // under a little spider only while it is up, waits for risen roots to sink, jumps the
     // fences of light, keeps shooting distance from the dark-wood walkers (turning to one that
     // teleported behind) and goes back for the souls of one that died there. Sets the frame's
-    // "Use"; true when it held the run up. A hazard of a world that stays where it is (a little
-    // spider on its thread): not jumped like a shell flying at the hero.
-    static bool StandingHazard(const engine::GameObject& o);
+    // "Use"; true when it held the run up.
     bool DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float feet, float& direction,
                       bool& leap, bool& fire);
     void Set(game::InputTrack& track, const char* input, float value);

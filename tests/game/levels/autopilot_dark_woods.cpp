@@ -14,8 +14,8 @@ namespace level_test {
 
 namespace {
 
-// The spider's thread is below its body's top by half the body.
-constexpr float kClearAbove = 2.1f;  // above the feet: a body this high is over the hero's head
+// A little spider's body (0.5 high) this far above the feet passes over the hero's head (1.8).
+constexpr float kClearAbove = 2.1f;
 
 }  // namespace
 
@@ -23,9 +23,9 @@ bool Autopilot::FightDarkWoodBoss(game::InputTrack& track, engine::Vector3 at, b
     game::DarkWoodBoss* boss = engine::FindObjectOfType<game::DarkWoodBoss>();
     if (boss == nullptr) return false;
     // The whole fight is fought from the ledge: a strike hurts only a hero touching the struck
-    // platform, and the boss goes on striking the first platform (the last one he touched) as
-    // long as he stays off the others. Its head comes down onto that platform when it is stuck,
-    // within reach of the sword from the ledge's end.
+    // platform, and the boss goes on striking the first platform (where it starts, and the last
+    // one he touched) as long as he stays off the others. Its head comes down onto that platform
+    // when it is stuck, within reach of the sword from the ledge's end.
     const game::PlatformAdditional* first =
         boss->PlatformAdditionals.Length() > 0 ? boss->PlatformAdditionals[0].Get() : nullptr;
     if (first == nullptr) return false;
