@@ -34,17 +34,18 @@ SCENES = ROOT / "scenes"
 CHAPTERS = {
     1: ("Village", "village_drafts", "VillageBossArena"),
     2: ("Swamp", "swamp_drafts", "SwampBossArena"),
+    4: ("DarkWoods", "dark_woods_drafts", "DarkWoodBossArena"),
     5: ("Ice", "ice_drafts", "WinterBossArena"),
 }
 LEVELS = {f"Level_{c}_{n}": world for c, (world, _, _) in CHAPTERS.items() for n in range(1, 10)}
 ARENAS = {f"Level_{c}_10": (arena, world) for c, (world, _, arena) in CHAPTERS.items()}
 SKIES = {cfg["world"]: cfg["sky"] for cfg in look.LEVELS.values()}
-# What a boss level changes of its arena: where the hero starts, when not where the arena puts
-# him (the village's past the door that shuts behind him), and a background that stands still
-# (the winter arena's camera hangs under the arena's animator, with no follow camera to track).
-ARENA_HERO_X = {"VillageBossArena": 11.5}
+# What a boss level changes of its arena: a background that stands still (the winter arena's
+# camera hangs under the arena's animator, with no follow camera to track).
 STILL_BACKGROUND = {"WinterBossArena"}
 ONE_WAY_LAYER = look.ONE_WAY_LAYER
+# Where the hero of a boss level starts (x, and y when the arena's own start is not on its ground).
+ARENA_STARTS = {"VillageBossArena": (11.5, None), "DarkWoodBossArena": (6, 4.9)}
 
 
 class LevelError(Exception):
@@ -267,15 +268,27 @@ def level_frame(level, world, tmj, start):
     objects.append(look.audio_object())
     objects += art
     objects.append({"id": "map", "name": "Map", "tag": "Map", "layer": "Map", "position": [0, 0],
-                    "components": [{"class": "Engine.Tilemap",
-                                    "fields": {"mapFile": f"Maps/{level}.tmj",
-                                               "cellSize": [1, 1]}},
-                                   {"class": "Engine.TilemapRenderer"}]})
+                    "components": look.map_view(level, world, props.get("dark"))})
+    objects += level_effects(props, width)
     objects.append({"id": "snapshots", "name": "SaveLoadMenu",
                     "components": [{"class": "Assets.Scripts.SaveLoadMenu"}]})
     objects.append({"id": "distance", "name": "OptimizationManager",
                     "components": [{"class": "Assets.Scripts.OptimizationManager"}]})
     objects += hud()
+    return objects
+
+
+def level_effects(props, width):
+    """The effects a map asks for by its properties: "fireflies" (groups of fireflies over the
+    level) and "webs" (webs drifting up in front of and behind the level)."""
+    objects = []
+    if props.get("fireflies"):
+        objects += look.firefly_objects(max(8, width // 12), max(13, width // 8))
+    if props.get("webs"):
+        # Under the camera, so that they drift up wherever the hero goes: the front pair at the
+        # view's left, the back pair at its right.
+        objects += look.web_objects([0, 0, 12], ((-11, 4), (-11, -4), (8, 5), (8, -3)),
+                                    (0.25, 0.5), parent="camera")
     return objects
 
 
@@ -416,10 +429,11 @@ def arena_level(level, arena, world="Village"):
     into_hud = [o for o in objects if o.get("parent") in hud_ids]
     objects = [o for o in objects if o not in into_hud]
     camera = next(o for o in objects if o["id"] == "camera")
-    # The arena's camera stands still over the whole fight; the hero starts inside its view.
+    # The hero starts where ARENA_STARTS says: in the village arena inside the still camera's
+    # view, past the door that shuts behind it; in the dark-wood arena on its ledge.
     hero = next(o for o in objects if o["id"] == "hero")
-    if arena in ARENA_HERO_X:
-        hero["position"] = [ARENA_HERO_X[arena], hero["position"][1], 0]
+    x, y = ARENA_STARTS.get(arena, (hero["position"][0], None))
+    hero["position"] = [x, hero["position"][1] if y is None else y, 0]
     cam = camera["position"]
     size = next(c for c in camera["components"] if c["class"] == "Engine.Camera")["fields"]
     view = 2 * size.get("orthographicSize", 5)

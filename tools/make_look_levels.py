@@ -280,6 +280,61 @@ def spline(points, modes, loop=False):
             "fields": {"points": points, "modes": modes, "loop": loop}}
 
 
+def map_view(level, world, dark):
+    """The components that draw the level's map; a dark map is lit only around the hero."""
+    fields = {"mapFile": f"Maps/{level}.tmj", "cellSize": [1, 1]}
+    components = [{"class": "Engine.Tilemap", "fields": fields},
+                  {"class": "Engine.TilemapRenderer"}]
+    if dark:
+        fields["material"] = f"Tiles/{world}"
+        components.append({"class": "Assets.Scripts.AdditionalObjects.DarkWoodDarkness"})
+    return components
+
+
+def firefly_objects(fewest, most):
+    """The firefly colony (a switched-off template) and the controller that spreads from
+    `fewest` to `most` copies of it over the level."""
+    return [
+        {"id": "firefly_colony", "name": "Firefly colony", "active": False,
+         "components": [{"class": "Engine.ParticleSystem", "fields": {
+             "main": {"startLifetime": [2, 4], "startSpeed": [0.1, 0.4],
+                      "startSize": [0.1, 0.2], "startColor": [0.8, 1, 0.5, 1],
+                      "maxParticles": 30},
+             "emission": {"rateOverTime": 6, "bursts": [{"time": 0, "count": 8}]},
+             "shape": {"shapeType": "Circle", "radius": 1.5},
+             "colorOverLifetime": {"enabled": True, "start": [1, 1, 1, 1], "end": [1, 1, 1, 0]},
+             "material": {"shader": "Sprites/Additive"},
+             "sortingOrder": 30}}]},
+        {"id": "fireflies", "name": "Fireflies", "components": [
+            {"class": "Assets.Scripts.FireFliesController",
+             "fields": {"FireFlyColonyTemplate": {"ref": "firefly_colony"},
+                        "MinGroupsAmmount": fewest, "MaxGroupsAmmount": most}}]},
+    ]
+
+
+def web_objects(position, places, alphas, parent=None):
+    """The rising webs at `position` (under `parent`): the front pair and the back pair at
+    `places` (front 1, front 2, back 1, back 2: x, y), the pairs drawn with `alphas`."""
+    webs = {"id": "webs", "name": "Webs", "position": position,
+            "components": [{"class": "Assets.Scripts.WebParallax", "fields": {
+                "FrontWebMoveSpeed": 0.6, "BackWebMoveSpeed": 0.3,
+                "FrontWebPart1": {"ref": "web_front_1"},
+                "FrontWebPart2": {"ref": "web_front_2"},
+                "BackWebPart1": {"ref": "web_back_1"},
+                "BackWebPart2": {"ref": "web_back_2"}}}]}
+    if parent is not None:
+        webs["parent"] = parent
+    objects = [webs]
+    names = ("web_front_1", "web_front_2", "web_back_1", "web_back_2")
+    for k, (name, (x, y)) in enumerate(zip(names, places)):
+        z, order, alpha = (0, 25, alphas[0]) if k < 2 else (1, -12, alphas[1])
+        objects.append(sprite(name, "Web", "Effects/Web", [8, 8], [x, y, z], order,
+                              parent="webs",
+                              material={"shader": "Sprites/Default",
+                                        "properties": {"_Color": [1, 1, 1, alpha]}}))
+    return objects
+
+
 def look_scene(level, cfg, heights, slopes, platforms):
     world = cfg["world"]
     # Levels whose effect lies at the wide gap start a few steps before it.
@@ -326,12 +381,7 @@ def look_scene(level, cfg, heights, slopes, platforms):
                                   [rng.uniform(0, WIDTH), rng.uniform(12, 17), 0], -35,
                                   parent="clouds"))
 
-    map_fields = {"mapFile": f"Maps/{level}.tmj", "cellSize": [1, 1]}
-    map_components = [{"class": "Engine.Tilemap", "fields": map_fields},
-                      {"class": "Engine.TilemapRenderer"}]
-    if cfg.get("dark"):
-        map_fields["material"] = f"Tiles/{world}"
-        map_components.append({"class": "Assets.Scripts.AdditionalObjects.DarkWoodDarkness"})
+    map_components = map_view(level, world, cfg.get("dark"))
     if cfg.get("shadow"):
         map_components.append({"class": "Assets.Scripts.UndergroundShadowColliderBuilder",
                                "fields": {"AttachedCollider": {"ref": "underground_shadow"}}})
@@ -400,37 +450,10 @@ def look_scene(level, cfg, heights, slopes, platforms):
                              "fields": {"LightningWhiteEffectImage": {"ref": "flash"}}}]})
 
     if cfg.get("fireflies"):
-        objects.append({"id": "firefly_colony", "name": "Firefly colony", "active": False,
-                        "components": [{"class": "Engine.ParticleSystem", "fields": {
-                            "main": {"startLifetime": [2, 4], "startSpeed": [0.1, 0.4],
-                                     "startSize": [0.1, 0.2], "startColor": [0.8, 1, 0.5, 1],
-                                     "maxParticles": 30},
-                            "emission": {"rateOverTime": 6, "bursts": [{"time": 0,
-                                                                        "count": 8}]},
-                            "shape": {"shapeType": "Circle", "radius": 1.5},
-                            "colorOverLifetime": {"enabled": True, "start": [1, 1, 1, 1],
-                                                  "end": [1, 1, 1, 0]},
-                            "material": {"shader": "Sprites/Additive"},
-                            "sortingOrder": 30}}]})
-        objects.append({"id": "fireflies", "name": "Fireflies", "components": [
-            {"class": "Assets.Scripts.FireFliesController",
-             "fields": {"FireFlyColonyTemplate": {"ref": "firefly_colony"},
-                        "MinGroupsAmmount": 8, "MaxGroupsAmmount": 13}}]})
+        objects += firefly_objects(8, 13)
 
     if cfg.get("webs"):
-        objects.append({"id": "webs", "name": "Webs", "position": [60, 0, 12],
-                        "components": [{"class": "Assets.Scripts.WebParallax", "fields": {
-                            "FrontWebMoveSpeed": 0.6, "BackWebMoveSpeed": 0.3,
-                            "FrontWebPart1": {"ref": "web_front_1"},
-                            "FrontWebPart2": {"ref": "web_front_2"},
-                            "BackWebPart1": {"ref": "web_back_1"},
-                            "BackWebPart2": {"ref": "web_back_2"}}}]})
-        for name, x, y, z, order in (("web_front_1", 0, 14, 0, 25), ("web_front_2", 0, 6, 0, 25),
-                                     ("web_back_1", 6, 15, 1, -12), ("web_back_2", 6, 7, 1, -12)):
-            objects.append(sprite(name, "Web", "Effects/Web", [8, 8], [x, y, z], order,
-                                  parent="webs",
-                                  material={"shader": "Sprites/Default",
-                                            "properties": {"_Color": [1, 1, 1, 0.6]}}))
+        objects += web_objects([60, 0, 12], ((0, 14), (0, 6), (6, 15), (6, 7)), (0.6, 0.6))
 
     line_end = None
     if cfg.get("rope") or cfg.get("vine"):

@@ -100,9 +100,10 @@ void Autopilot::Decide(game::InputTrack& track) {
                               [](engine::GameObject&) { return true; });
 
     // A thrown fork or a spat shell coming at the hero: jump over it.
-    const Seen shell = Nearest(
-        "DamageObject", at, feet, 0.5f, 3.5f, -0.5f, 2.2f,
-        [](engine::GameObject& o) { return o.GetComponent<engine::Rigidbody2D>() != nullptr; });
+    const Seen shell =
+        Nearest("DamageObject", at, feet, 0.5f, 3.5f, -0.5f, 2.2f, [](engine::GameObject& o) {
+            return o.GetComponent<engine::Rigidbody2D>() != nullptr && !StandingHazard(o);
+        });
 
     // Souls flying after the hero catch up only when it slows down.
     const Seen chasing = Nearest("Soul", at, feet, 4, 1.5f, -2, 5, [&](engine::GameObject& o) {
@@ -164,6 +165,8 @@ void Autopilot::Decide(game::InputTrack& track) {
     BreakDoors(direction, swing, at, feet);
     WaitForDoors(direction, at, feet);
     PullLevers(direction);
+    // The world's own hazards and level objects on the way.
+    DarkWoodsWay(track, at, feet, direction, leap, fire);
 
     // What lies ahead at the feet: a wall (its height) or a pit.
     const int column = static_cast<int>(std::floor(at.x));
@@ -221,7 +224,7 @@ void Autopilot::Decide(game::InputTrack& track) {
 
 bool Autopilot::FightBoss(game::InputTrack& track, engine::Vector3 at, bool grounded) {
     return FightVillageBoss(track, at, grounded) || FightSwampBoss(track, at, grounded) ||
-           FightWinterBoss(track, at, grounded);
+           FightDarkWoodBoss(track, at, grounded) || FightWinterBoss(track, at, grounded);
 }
 
 bool Autopilot::Act(game::InputTrack& track, float direction, bool swing, int cooldown) {

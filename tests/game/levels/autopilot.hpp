@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
@@ -96,6 +97,20 @@ class Autopilot {
     // Whether it is a swamp enemy that lobs shells onto a hero standing off (the bug shooter):
     // it is run at and cut rather than shot from afar.
     bool SwampRusher(const game::NPC& npc) const;
+    // The dark-wood boss: fought from the ledge before its first platform, out of reach of the
+    // strikes on it; steps up to cut the head while the boss is stuck, and cuts itself free
+    // of the spit.
+    bool FightDarkWoodBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // A hazard of a world that stays where it is (a little spider on its thread): not jumped
+    // like a shell flying at the hero.
+    static bool StandingHazard(const engine::GameObject& o);
+    // The dark woods' level objects on the way: pulls the lever before a shut door, passes
+    // under a little spider only while it is up, waits for risen roots to sink, jumps the
+    // fences of light, keeps shooting distance from the dark-wood walkers (turning to one that
+    // teleported behind) and goes back for the souls of one that died there. Sets the frame's
+    // "Use"; true when it held the run up.
+    bool DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float feet, float& direction,
+                      bool& leap, bool& fire);
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame
@@ -130,6 +145,12 @@ class Autopilot {
     int vulnerableFrames_ = 0;  // frames the boss has been open to cuts
     int useFrames_ = 0;         // frames spent at a lever
     int floeGoal_ = -1;         // the falling platform the hero is jumping for
+    struct SpiderSeen {
+        float y = 0;
+        int frames = 0;
+        bool clear = false;  // seen climbing above the hero's head, not yet coming down
+    };
+    std::unordered_map<const engine::GameObject*, SpiderSeen> spiders_;
 };
 
 }  // namespace level_test

@@ -9,6 +9,7 @@
 // written only for a run that counts (by default beside the level's scene). It prints what each
 // run reached. With --verify 1 it only replays the stored track as the checks do.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "game/bosses/dark_wood_boss.hpp"
 #include "game/bosses/village_boss_npc.hpp"
 #include "game/bosses/winter_boss.hpp"
 #include "game/player/fsm_character_control.hpp"
@@ -96,12 +98,26 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
             std::cout << "  t=" << run.Frame() * run.h.FrameDelta()
                       << "s x=" << hero->GetTransform()->Position().x
                       << " y=" << hero->GetTransform()->Position().y << " deaths=" << deaths
-                      << " enemies=" << run.EnemiesAlive();
+                      << " enemies=" << run.EnemiesAlive()
+                      << " state=" << static_cast<int>(hero->CurrentStateID())
+                      << " facing=" << hero->FacingSign();
             if (const auto* boss = engine::FindObjectOfType<game::Village_Boss_NPC>()) {
                 std::cout << " boss x=" << boss->GetTransform()->Position().x
                           << " hp=" << boss->HitPoints()
                           << " state=" << static_cast<int>(boss->fsm.CurrentStateID())
                           << (boss->Vulnarable ? " open" : "");
+            }
+            float nearest = 1e9f;
+            for (engine::GameObject* npc : engine::GameObject::FindGameObjectsWithTag("NPC")) {
+                const float dx =
+                    npc->GetTransform()->Position().x - hero->GetTransform()->Position().x;
+                if (std::fabs(dx) < std::fabs(nearest)) nearest = dx;
+            }
+            if (nearest < 1e9f) std::cout << " nearest enemy dx=" << nearest;
+            if (const auto* boss = engine::FindObjectOfType<game::DarkWoodBoss>()) {
+                std::cout << " boss hp=" << boss->HitPoints()
+                          << " state=" << static_cast<int>(boss->fsm.CurrentStateID())
+                          << " on=" << boss->PlayerCurrentlyOn << (boss->Vulnarable ? " open" : "");
             }
             if (const auto* boss = engine::FindObjectOfType<game::WinterBoss>()) {
                 std::cout << " boss x=" << boss->GetTransform()->Position().x
