@@ -33,6 +33,7 @@ SCENES = ROOT / "scenes"
 # maps' first drafts, and the boss arena whose scene is its tenth level.
 CHAPTERS = {
     1: ("Village", "village_drafts", "VillageBossArena"),
+    3: ("Desert", "desert_drafts", "ScorpionBossArena"),
 }
 LEVELS = {f"Level_{c}_{n}": world for c, (world, _, _) in CHAPTERS.items() for n in range(1, 10)}
 ARENAS = {f"Level_{c}_10": (arena, world) for c, (world, _, arena) in CHAPTERS.items()}
@@ -193,9 +194,11 @@ def placed_objects(tmj, level):
 # ---------------------------------------------------------------------------------------------
 # The scene
 
-def background(world, width, height, cam_at, sizes=((34, 24), (48, 24), (48, 24), (48, 24))):
+def background(world, width, height, cam_at, sizes=((34, 24), (48, 24), (48, 24), (48, 24)),
+               origin=None):
     """The parallax layers of the world (sky, far, middle, near), the sun, the clouds over the
-    map's width and the light rays, and the camera's Background component that moves them."""
+    map's width and the light rays, and the camera's Background component that moves them.
+    `origin` is where the map's corner lies when the map is not drawn from (0, 0)."""
     objects = []
     layer_names = ("Sky", "Far", "Mid", "Near")
     component = {"class": "Assets.Scripts.Background", "fields": {
@@ -215,10 +218,14 @@ def background(world, width, height, cam_at, sizes=((34, 24), (48, 24), (48, 24)
     for k in range(count):
         # Spread evenly with a fixed jitter so that rebuilding keeps the same sky.
         x = (k + 0.5) * width / count + ((k * 7) % 5 - 2)
+        y = height - 6 + (k * 5) % 4
+        if origin:
+            x, y = x + origin[0], y + origin[1]
         objects.append(look.sprite(f"cloud_{k}", "Cloud", "Effects/Fog",
                                    [5 + (k * 3) % 4, 2 + (k % 3) * 0.5],
-                                   [x, height - 6 + (k * 5) % 4, 0], -35, parent="clouds"))
-    objects.append({"id": "light_fx", "name": "LightFx", "position": [cam_at[0] + 4, height - 6, 0],
+                                   [x, y, 0], -35, parent="clouds"))
+    rays_y = height - 6 + (origin[1] if origin else 0)
+    objects.append({"id": "light_fx", "name": "LightFx", "position": [cam_at[0] + 4, rays_y, 0],
                     "components": [{"class": "Assets.Scripts.LightFx", "fields": {
                         "ChangeSpeed": 0.5, "Parts": [{"ref": f"ray_{k}"} for k in range(3)]}}]})
     for k in range(3):
@@ -363,9 +370,14 @@ def build_scene(level, world):
     return {"objects": objects}
 
 
+# Where the hero of an arena's level starts, when not where the arena's scene puts it.
+ARENA_STARTS = {"VillageBossArena": 11.5}
+
+
 def arena_level(level, arena, world="Village"):
     """The boss level: the arena's scene under the level's name, on a copy of its map drawn in
-    the world's tiles with grass and props, behind it the world's parallax background."""
+    the world's tiles with grass and props, behind it the world's parallax background (in place
+    of the arena's own)."""
     tmj = json.loads((MAPS / f"{arena}.tmj").read_text())
     w, h = tmj["width"], tmj["height"]
     ground = next(l for l in tmj["layers"] if l.get("type") == "tilelayer")
@@ -387,17 +399,21 @@ def arena_level(level, arena, world="Village"):
     # The level's own HUD (with working buttons) replaces the arena's.
     own_hud = hud()
     hud_ids = {o["id"] for o in own_hud} | {"BossBar"}
-    objects = [o for o in scene["objects"] if o["id"] != "floor_view" and o["id"] not in hud_ids]
+    own_art = {"floor_view", "bg_sky", "bg_far", "bg_mid", "bg_near"}
+    objects = [o for o in scene["objects"] if o["id"] not in own_art and o["id"] not in hud_ids]
     camera = next(o for o in objects if o["id"] == "camera")
-    # The arena's camera stands still over the whole fight; the hero starts inside its view,
-    # past the door that shuts behind it.
-    hero = next(o for o in objects if o["id"] == "hero")
-    hero["position"] = [11.5, hero["position"][1], 0]
+    if arena in ARENA_STARTS:
+        # The arena's camera stands still over the whole fight; the hero starts inside its
+        # view, past the door that shuts behind it.
+        hero = next(o for o in objects if o["id"] == "hero")
+        hero["position"] = [ARENA_STARTS[arena], hero["position"][1], 0]
     cam = camera["position"]
     size = next(c for c in camera["components"] if c["class"] == "Engine.Camera")["fields"]
     view = 2 * size.get("orthographicSize", 5)
+    corner = next(o for o in objects if o["id"] == "map").get("position") or [0, 0]
     parallax, art = background(world, w, h, cam, ((view * 2, view + 4),) +
-                               ((view * 2 + 14, view + 4),) * 3)
+                               ((view * 2 + 14, view + 4),) * 3,
+                               origin=corner if any(corner) else None)
     camera["components"].append(parallax)
     at = next(i for i, o in enumerate(objects) if o["id"] == "map")
     objects[at]["components"][0]["fields"]["mapFile"] = f"Maps/{level}.tmj"

@@ -61,7 +61,7 @@ void Autopilot::Decide(game::InputTrack& track) {
     const engine::CharacterController2D* controller = hero->Controller.Get();
     const bool grounded = controller != nullptr && controller->IsGrounded();
     if (grounded) doubleUsed_ = false;
-    if (FightBoss(track, at, grounded)) return;
+    if (FightBoss(track, at, grounded) || CrossDesert(track, at, grounded)) return;
 
     bool shielded = false;  // bullets do not hurt the nearest enemy: it takes the sword
     const Seen enemy = Nearest("NPC", at, feet, 3, 12, -3, 4, [](engine::GameObject& o) {
@@ -79,7 +79,8 @@ void Autopilot::Decide(game::InputTrack& track) {
                 const auto* large = dynamic_cast<const game::Village_Large_NPC*>(npc);
                 const engine::SkeletonAnimation* skeleton =
                     large != nullptr ? large->AnimationSystem.Get() : nullptr;
-                largeStriking = skeleton != nullptr && skeleton->AnimationName() == "06-hit";
+                largeStriking = (skeleton != nullptr && skeleton->AnimationName() == "06-hit") ||
+                                GolemStriking(*npc);
             }
         }
     }
@@ -202,7 +203,7 @@ void Autopilot::Decide(game::InputTrack& track) {
 }
 
 bool Autopilot::FightBoss(game::InputTrack& track, engine::Vector3 at, bool grounded) {
-    return FightVillageBoss(track, at, grounded);
+    return FightVillageBoss(track, at, grounded) || FightScorpionBoss(track, at, grounded);
 }
 
 void Autopilot::Move(game::InputTrack& track, float direction) {

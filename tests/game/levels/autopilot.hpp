@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
+#include "game/enemies/npc.hpp"
 #include "game/world/levels/input_track.hpp"
 #include "tests/game/levels/level_run.hpp"
 
@@ -49,6 +50,17 @@ class Autopilot {
     // keeps ahead of its ram to the arena's end and follows it back, and cuts it from close by
     // while it reloads or sits under its corn shower, stepping out from under falling corn.
     bool FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The scorpion, once it has woken: waits behind the stone that stops its beams, steps out
+    // from under its rocks, and cuts it from close by while it is open, leaving before its
+    // claws strike again.
+    bool FightScorpionBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The desert's level objects that the walk cannot handle: a turning blade over the path
+    // (PassWheel) and a lift up a cliff (RideElevator); false when none is at hand.
+    bool CrossDesert(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    bool PassWheel(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    bool RideElevator(game::InputTrack& track, engine::Vector3 at);
+    // A golem ahead in its punch (kept out of reach like the big villager's strike).
+    bool GolemStriking(const game::NPC& npc) const;
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame
@@ -78,8 +90,10 @@ class Autopilot {
     int frozenFrames_ = 0;
     int shootingFrames_ = 0;
     int waitingFrames_ = 0;
-    int sinceStrike_ = 100;     // frames since the large enemy ahead last struck
-    int vulnerableFrames_ = 0;  // frames the boss has been open to cuts
+    int sinceStrike_ = 100;       // frames since the large enemy ahead last struck
+    int vulnerableFrames_ = 0;    // frames the boss has been open to cuts
+    bool crossingWheel_ = false;  // running under the wheel at wheelX_
+    float wheelX_ = 0;
 };
 
 }  // namespace level_test

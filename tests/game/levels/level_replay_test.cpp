@@ -41,6 +41,7 @@ TEST_P(LevelReplayTest, TheStoredTrackReachesTheWinScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter1, LevelReplayTest, ::testing::ValuesIn(Chapter(1)), Named);
+INSTANTIATE_TEST_SUITE_P(Chapter3, LevelReplayTest, ::testing::ValuesIn(Chapter(3)), Named);
 
 // These tracks collect every soul and kill every enemy, and a boss level's kills the boss: three
 // stars, stored.
