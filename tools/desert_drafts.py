@@ -30,6 +30,14 @@ def trap():
     return [("arrows", 2, 0), ("flat", 14)]
 
 
+def ravine():
+    """Up onto the mesa, a rope bridge over a ravine of 6 with a golem down in it (too far below
+    to see the hero, too deep to climb out), and down again."""
+    return [("up", 2), ("flat", 5), ("up", 2), ("flat", 8), ("down", 4), ("plank", 0, 3, 6),
+            ("rope", 0, 4), ("golem", 3, 0), ("flat", 6), ("up", 4), ("flat", 8), ("down", 2),
+            ("flat", 5), ("down", 2)]
+
+
 def wheel():
     """A turning blade over the path."""
     return [("flat", 4), ("wheel", 2, 0), ("flat", 8)]
@@ -48,6 +56,11 @@ DRAFTS = {
         *souls(2.5, 3.8, 3), ("flat", 14), ("up", 1), ("flat", 8), *bridge(), ("flat", 10),
         ("down", 1), ("flat", 12), *souls(2, 0.8, 3), ("flat", 10), ("up", 2), ("flat", 12),
         ("box", 4, 0), ("flat", 12), ("gap", 3), ("flat", 10), *souls(2, 0.8, 3), ("flat", 10),
+        ("checkpoint", 2, 0), ("flat", 8), ("up", 3), ("flat", 8), *arc(2, 3, 3), ("flat", 4),
+        ("gap", 4), ("flat", 10), *bridge(), ("flat", 8), ("down", 3), ("flat", 10),
+        ("plank", 2, 3, 5), *souls(2.5, 3.8, 3), ("flat", 12), ("up", 2), ("flat", 10),
+        *arc(2, 3), ("flat", 4), ("gap", 3), ("flat", 12), ("box", 3, 0), ("flat", 10),
+        ("down", 2), ("flat", 12), *bridge(), ("flat", 10), *souls(2, 0.8, 3), ("flat", 12),
         ("finish", 4, 0), ("flat", 10)],
     # The bug that lobs shells from the dunes, and the first arrow trap.
     "Level_3_2": [
@@ -58,14 +71,17 @@ DRAFTS = {
         *arc(2, 3), ("flat", 4), ("gap", 3), ("flat", 10), *trap(), ("flat", 6),
         *souls(2, 0.8, 3), ("flat", 10), ("up", 1), ("flat", 10), ("bug", 8, 0), ("flat", 16),
         ("plank", 2, 3, 5), *souls(2.5, 3.8, 3), ("flat", 14), ("down", 1), ("flat", 10),
-        *souls(2, 0.8, 3), ("flat", 8), ("finish", 4, 0), ("flat", 10)],
+        *souls(2, 0.8, 3), ("flat", 8), ("checkpoint", 2, 0), ("flat", 8), ("up", 2),
+        ("flat", 8), ("bug", 8, 0), ("flat", 16), *bridge(), ("flat", 8), *trap(), ("flat", 6),
+        ("box", 3, 0), ("flat", 10), ("down", 2), ("flat", 8), *souls(2, 0.8, 3), ("flat", 8),
+        ("finish", 4, 0), ("flat", 10)],
     # The wasteland golem: too heavy for bullets, it is cut after its punch.
     "Level_3_3": [
         ("flat", 3), ("hero", 1, 0), ("flat", 12), *souls(2, 0.8, 3), ("flat", 8), ("up", 1),
-        ("flat", 6), ("golem", 10, 0), ("flat", 20), ("checkpoint", 2, 0), ("flat", 8),
+        ("flat", 6), *ravine(), ("flat", 6), ("checkpoint", 2, 0), ("flat", 8),
         *bridge(), ("flat", 8), ("box", 3, 0), ("flat", 8), ("up", 2), ("flat", 8),
         ("bug", 8, 0), ("flat", 16), *arc(2, 3), ("flat", 4), ("gap", 3), ("flat", 8),
-        ("down", 2), ("flat", 6), ("golem", 10, 0), ("flat", 20), *souls(2, 0.8, 3),
+        ("down", 2), ("flat", 6), *ravine(), ("flat", 6), *souls(2, 0.8, 3),
         ("flat", 8), ("checkpoint", 2, 0), ("flat", 8), *trap(), ("flat", 8), ("up", 1),
         ("flat", 10), ("plank", 2, 3, 5), *souls(2.5, 3.8, 3), ("flat", 14), ("down", 1),
         ("flat", 8), *souls(2, 0.8, 3), ("flat", 8), ("finish", 4, 0), ("flat", 10)],
@@ -74,7 +90,7 @@ DRAFTS = {
         ("flat", 3), ("hero", 1, 0), ("flat", 12), *cracked(), ("flat", 10), *souls(2, 0.8, 3),
         ("flat", 8), ("bug", 8, 0), ("flat", 16), ("up", 2), ("flat", 8), *cracked(),
         ("flat", 8), ("box", 3, 0), ("flat", 8), ("checkpoint", 2, 0), ("flat", 8),
-        ("golem", 10, 0), ("flat", 20), *bridge(), ("flat", 8), *arc(2, 3, 3), ("flat", 4),
+        ("flat", 6), ("bug", 8, 0), ("flat", 16), *bridge(), ("flat", 8), *arc(2, 3, 3), ("flat", 4),
         ("gap", 3), ("flat", 8), ("down", 2), ("flat", 6), *cracked(), ("flat", 10),
         *trap(), ("flat", 6), ("bug", 8, 0), ("flat", 16), ("checkpoint", 2, 0), ("flat", 8),
         ("up", 1), ("flat", 8), *cracked(), ("flat", 8), *souls(2, 0.8, 3), ("flat", 8),
@@ -84,7 +100,7 @@ DRAFTS = {
         ("flat", 3), ("hero", 1, 0), ("flat", 12), *wheel(), *souls(2, 0.8, 3), ("flat", 8),
         ("up", 1), ("flat", 8), ("bug", 8, 0), ("flat", 16), *wheel(), ("box", 3, 0),
         ("flat", 8), ("checkpoint", 2, 0), ("flat", 8), *bridge(), ("flat", 8),
-        ("golem", 10, 0), ("flat", 20), ("up", 2), ("flat", 6), *wheel(), *arc(2, 3),
+        ("flat", 6), ("bug", 8, 0), ("flat", 16), ("up", 2), ("flat", 6), *wheel(), *arc(2, 3),
         ("flat", 4), ("gap", 3), ("flat", 8), ("down", 2), ("flat", 6), *trap(),
         ("checkpoint", 2, 0), ("flat", 8), *cracked(), ("flat", 8), *wheel(), ("bug", 8, 0),
         ("flat", 16), *souls(2, 0.8, 3), ("flat", 8), ("finish", 4, 0), ("flat", 10)],
@@ -93,7 +109,7 @@ DRAFTS = {
         ("flat", 3), ("hero", 1, 0), ("flat", 12), ("elevator", 2, 0), ("flat", 4),
         ("up", 6), ("flat", 10), *souls(2, 0.8, 3), ("flat", 8), ("bug", 8, 0), ("flat", 16),
         *bridge(), ("flat", 8), ("box", 3, 0), ("flat", 8), ("checkpoint", 2, 0), ("flat", 8),
-        ("down", 3), ("flat", 6), ("golem", 10, 0), ("flat", 20), *wheel(),
+        ("down", 3), ("flat", 6), ("flat", 6), ("bug", 8, 0), ("flat", 16), *wheel(),
         ("elevator", 2, 0), ("flat", 4), ("up", 6), ("flat", 10), *arc(2, 3), ("flat", 4),
         ("gap", 3), ("flat", 8), ("checkpoint", 2, 0), ("flat", 8), *trap(), ("down", 3),
         ("flat", 6), *cracked(), ("flat", 8), ("bug", 8, 0), ("flat", 16), ("down", 3),
@@ -101,31 +117,76 @@ DRAFTS = {
     # The canyon: two golems and the bugs above the bridges.
     "Level_3_7": [
         ("flat", 3), ("hero", 1, 0), ("flat", 10), ("bug", 8, 0), ("flat", 16), *bridge(),
-        ("flat", 8), ("golem", 10, 0), ("flat", 20), *souls(2, 0.8, 3), ("flat", 8),
+        ("flat", 8), *ravine(), ("flat", 6), *souls(2, 0.8, 3), ("flat", 8),
         ("checkpoint", 2, 0), ("flat", 8), ("up", 2), ("flat", 6), *wheel(), *cracked(),
         ("flat", 8), ("box", 3, 0), ("flat", 8), ("bug", 8, 0), ("flat", 16), ("down", 2),
         ("flat", 6), *trap(), ("checkpoint", 2, 0), ("flat", 8), *bridge(), ("flat", 8),
-        ("golem", 10, 0), ("flat", 20), ("up", 3), ("flat", 6), *arc(2, 3, 3), ("flat", 4),
+        *ravine(), ("flat", 6), ("up", 3), ("flat", 6), *arc(2, 3, 3), ("flat", 4),
         ("gap", 4), ("flat", 8), *souls(2, 0.8, 3), ("flat", 8), ("finish", 4, 0),
         ("flat", 10)],
     # A long march by the old road with everything the desert has.
     "Level_3_8": [
         ("flat", 3), ("hero", 1, 0), ("flat", 10), ("bug", 8, 0), ("flat", 16), *trap(),
-        ("golem", 10, 0), ("flat", 20), ("checkpoint", 2, 0), ("flat", 8), *cracked(),
+        *ravine(), ("flat", 6), ("checkpoint", 2, 0), ("flat", 8), *cracked(),
         ("flat", 8), *wheel(), ("box", 3, 0), ("flat", 8), ("up", 2), ("flat", 6),
         ("bug", 8, 0), ("flat", 16), *bridge(), ("flat", 8), *souls(2, 0.8, 3), ("flat", 8),
-        ("checkpoint", 2, 0), ("flat", 8), ("golem", 10, 0), ("flat", 20), *wheel(),
+        ("checkpoint", 2, 0), ("flat", 8), *ravine(), ("flat", 6), *wheel(),
         ("down", 2), ("flat", 6), *cracked(), ("flat", 8), *trap(), ("bug", 8, 0),
-        ("flat", 16), ("checkpoint", 2, 0), ("flat", 8), ("golem", 10, 0), ("flat", 20),
+        ("flat", 16), ("checkpoint", 2, 0), ("flat", 8), *ravine(), ("flat", 6),
         *souls(2, 0.8, 3), ("flat", 8), ("finish", 4, 0), ("flat", 10)],
     # To the scorpion's lair: the hardest stretch, three golems.
     "Level_3_9": [
-        ("flat", 3), ("hero", 1, 0), ("flat", 10), ("golem", 10, 0), ("flat", 20), ("bug", 8, 0),
+        ("flat", 3), ("hero", 1, 0), ("flat", 10), *ravine(), ("flat", 6), ("bug", 8, 0),
         ("flat", 16), *wheel(), *cracked(), ("flat", 8), ("checkpoint", 2, 0), ("flat", 8),
-        *trap(), ("up", 2), ("flat", 6), ("golem", 10, 0), ("flat", 20), ("box", 3, 0),
+        *trap(), ("up", 2), ("flat", 6), *ravine(), ("flat", 6), ("box", 3, 0),
         ("flat", 8), *bridge(), ("flat", 8), ("bug", 8, 0), ("flat", 16), ("checkpoint", 2, 0),
         ("flat", 8), *wheel(), ("down", 2), ("flat", 6), *cracked(), ("flat", 8),
         ("bug", 8, 0), ("flat", 16), *trap(), ("checkpoint", 2, 0), ("flat", 8),
-        ("golem", 10, 0), ("flat", 20), *souls(2, 0.8, 3), ("flat", 8), ("finish", 4, 0),
+        *ravine(), ("flat", 6), *souls(2, 0.8, 3), ("flat", 8), ("finish", 4, 0),
         ("flat", 10)],
 }
+
+# The second half of each level, walked after a checkpoint before its finish.
+SECOND_HALVES = {
+    "Level_3_2": [
+        ("bug", 8, 0), ("flat", 16), *trap(), ("up", 1), ("flat", 8), *souls(2, 0.8, 3),
+        ("flat", 8), *bridge(), ("flat", 8), ("bug", 8, 0), ("flat", 16), ("down", 1),
+        ("flat", 8)],
+    "Level_3_3": [
+        ("up", 1), ("flat", 8), ("bug", 8, 0), ("flat", 16), *ravine(), ("flat", 8),
+        *souls(2, 0.8, 3), ("flat", 8), *trap(), ("box", 3, 0), ("flat", 8), ("gap", 3),
+        ("flat", 8), ("bug", 8, 0), ("flat", 16), ("down", 1), ("flat", 8)],
+    "Level_3_4": [
+        *cracked(), ("flat", 8), ("bug", 8, 0), ("flat", 16), *souls(2, 0.8, 3), ("flat", 8),
+        ("up", 2), ("flat", 6), *cracked(), ("flat", 6), *cracked(), ("flat", 8),
+        ("box", 3, 0), ("flat", 8), ("checkpoint", 2, 0), ("flat", 8), *trap(),
+        *bridge(), ("flat", 8), ("bug", 8, 0), ("flat", 16), ("down", 2), ("flat", 6),
+        *cracked(), ("flat", 8), *souls(2, 0.8, 3), ("flat", 8)],
+    "Level_3_5": [
+        *wheel(), *souls(2, 0.8, 3), ("flat", 8), ("bug", 8, 0), ("flat", 16), *wheel(),
+        ("up", 1), ("flat", 8), *wheel(), ("box", 3, 0), ("flat", 8), ("checkpoint", 2, 0),
+        ("flat", 8), *cracked(), ("flat", 8), *trap(), *wheel(), ("bug", 8, 0), ("flat", 16),
+        ("down", 1), ("flat", 8), *souls(2, 0.8, 3), ("flat", 8)],
+    "Level_3_6": [
+        ("bug", 8, 0), ("flat", 16), ("elevator", 2, 0), ("flat", 4), ("up", 6), ("flat", 8),
+        *souls(2, 0.8, 3), ("flat", 8), *wheel(), ("box", 3, 0), ("flat", 8), *bridge(),
+        ("flat", 8), ("down", 3), ("flat", 8), ("bug", 8, 0), ("flat", 16), ("down", 3),
+        ("flat", 8)],
+    "Level_3_7": [
+        ("bug", 8, 0), ("flat", 16), *ravine(), ("flat", 8), *wheel(), *souls(2, 0.8, 3),
+        ("flat", 8), ("checkpoint", 2, 0), ("flat", 8), *cracked(), ("flat", 8), *trap(),
+        ("bug", 8, 0), ("flat", 16), ("box", 3, 0), ("flat", 8), *bridge(), ("flat", 8),
+        *wheel(), ("bug", 8, 0), ("flat", 16)],
+    "Level_3_8": [
+        *ravine(), ("flat", 8), ("bug", 8, 0), ("flat", 16), *wheel(), *cracked(),
+        ("flat", 8), *souls(2, 0.8, 3), ("flat", 8), *trap(), ("bug", 8, 0), ("flat", 16)],
+    "Level_3_9": [
+        *wheel(), ("bug", 8, 0), ("flat", 16), *cracked(), ("flat", 8), *ravine(),
+        ("flat", 8), *souls(2, 0.8, 3), ("flat", 8), ("checkpoint", 2, 0), ("flat", 8),
+        *trap(), *wheel(), ("bug", 8, 0), ("flat", 16), *cracked(), ("flat", 8),
+        ("bug", 8, 0), ("flat", 16)],
+}
+for _level, _half in SECOND_HALVES.items():
+    _at = next(i for i, s in enumerate(DRAFTS[_level]) if s[0] == "finish")
+    DRAFTS[_level] = (DRAFTS[_level][:_at - 1] + [("checkpoint", 2, 0), ("flat", 8), *_half] +
+                      DRAFTS[_level][_at - 1:])

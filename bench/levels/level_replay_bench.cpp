@@ -52,6 +52,7 @@ void BM_BusiestLevelReplay(benchmark::State& state) {
 // The level with the most enemies and objects of each chapter.
 BENCHMARK(BM_BusiestLevelReplay)
     ->Args({1, 9})
+    ->Args({3, 9})
     ->ArgNames({"chapter", "level"})
     ->Iterations(3)
     ->UseManualTime()

@@ -79,8 +79,7 @@ void Autopilot::Decide(game::InputTrack& track) {
                 const auto* large = dynamic_cast<const game::Village_Large_NPC*>(npc);
                 const engine::SkeletonAnimation* skeleton =
                     large != nullptr ? large->AnimationSystem.Get() : nullptr;
-                largeStriking = (skeleton != nullptr && skeleton->AnimationName() == "06-hit") ||
-                                GolemStriking(*npc);
+                largeStriking = skeleton != nullptr && skeleton->AnimationName() == "06-hit";
             }
         }
     }

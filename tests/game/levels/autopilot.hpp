@@ -4,7 +4,6 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
-#include "game/enemies/npc.hpp"
 #include "game/world/levels/input_track.hpp"
 #include "tests/game/levels/level_run.hpp"
 
@@ -55,12 +54,12 @@ class Autopilot {
     // claws strike again.
     bool FightScorpionBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
     // The desert's level objects that the walk cannot handle: a turning blade over the path
-    // (PassWheel) and a lift up a cliff (RideElevator); false when none is at hand.
+    // (PassWheel), a lift up a cliff (RideElevator) and a bug that lobs shells (CutBug); false
+    // when none is at hand.
     bool CrossDesert(game::InputTrack& track, engine::Vector3 at, bool grounded);
     bool PassWheel(game::InputTrack& track, engine::Vector3 at, bool grounded);
     bool RideElevator(game::InputTrack& track, engine::Vector3 at);
-    // A golem ahead in its punch (kept out of reach like the big villager's strike).
-    bool GolemStriking(const game::NPC& npc) const;
+    bool CutBug(game::InputTrack& track, engine::Vector3 at);
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame

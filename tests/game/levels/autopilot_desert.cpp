@@ -9,7 +9,8 @@
 #include "engine/skeleton/track_entry.hpp"
 #include "engine/tilemap/tilemap.hpp"
 #include "game/bosses/scorpion_boss.hpp"
-#include "game/enemies/golem/wasteland_golem_large.hpp"
+#include "game/enemies/bug_shooter/bug_shooter.hpp"
+#include "game/player/fsm_character_control.hpp"
 #include "game/world/death_wheel.hpp"
 #include "game/world/elevator.hpp"
 #include "game/world/falling_rock.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr float kBladeArm = 1.8f;  // the desert wheel's arm (assets/resources/Desert)
 constexpr float kSlabHalf = 1.5f;  // half the desert elevator's slab
+constexpr int kBossSwing = 16;     // frames between cuts at the scorpion
 
 // A tile of the level's map at a world point (the arena's map does not start at 0, 0).
 bool SolidAt(float x, float y) {
@@ -44,15 +46,33 @@ float BladeRise(const game::DeathWheel& wheel) {
 
 }  // namespace
 
-bool Autopilot::GolemStriking(const game::NPC& npc) const {
-    const auto* golem = dynamic_cast<const game::Wasteland_Golem_Large*>(&npc);
-    const engine::SkeletonAnimation* skeleton =
-        golem != nullptr ? golem->AnimationSystem.Get() : nullptr;
-    return skeleton != nullptr && skeleton->AnimationName().rfind("attack", 0) == 0;
+bool Autopilot::CrossDesert(game::InputTrack& track, engine::Vector3 at, bool grounded) {
+    return PassWheel(track, at, grounded) || RideElevator(track, at) || CutBug(track, at);
 }
 
-bool Autopilot::CrossDesert(game::InputTrack& track, engine::Vector3 at, bool grounded) {
-    return PassWheel(track, at, grounded) || RideElevator(track, at);
+bool Autopilot::CutBug(game::InputTrack& track, engine::Vector3 at) {
+    // A bug lobs its shells onto where the hero stands, unless the hero is nearer than its short
+    // lob: run in under its shells and cut it, rather than trade shots from afar.
+    const float feet = at.y - 0.9f;
+    for (game::BugShooter* bug : engine::FindObjectsOfType<game::BugShooter>()) {
+        const engine::Vector3 p = bug->GetTransform()->Position();
+        const float dx = p.x - at.x;
+        if (bug->HitPoints() <= 0 || dx < -1.5f || dx > 9 || std::fabs(p.y - feet) > 1.5f) continue;
+        // Nearer than its short lob, its shells land behind the hero: step up to it (the run
+        // takes 0.4 to stop; its body hurts from about 1.1, the sword reaches it from 1.9) and
+        // cut it. (Shots from so close aim into the ground.)
+        const float direction = dx > 1.8f ? 1.0f : dx < 1.3f ? -1.0f : 0.0f;
+        if (cooldown_ > 0) --cooldown_;
+        // A cut while running lunges ahead into its body: stop first.
+        const bool still = std::fabs(run_.Hero()->Velocity.x) < 1;
+        if (cooldown_ == 0 && still && dx > 0 && dx < 1.95f) {
+            Press(sword_, 2);
+            cooldown_ = 12;
+        }
+        Move(track, direction);
+        return true;
+    }
+    return false;
 }
 
 bool Autopilot::PassWheel(game::InputTrack& track, engine::Vector3 at, bool grounded) {
@@ -92,8 +112,9 @@ bool Autopilot::RideElevator(game::InputTrack& track, engine::Vector3 at) {
         if (dx < -kSlabHalf - 0.5f || dx > 4 || feet > high - 0.3f) continue;
         const bool aboard = std::fabs(dx) < kSlabHalf - 0.2f && std::fabs(feet - top) < 0.35f;
         if (aboard) {
-            // Up at the ledge: off to the right, with a hop over its lip.
-            const bool up = top > high - 0.4f;
+            // Up at the ledge (it turns half a unit short of its end): off to the right, with
+            // a hop over the lip.
+            const bool up = top > high - 0.75f;
             if (up && jump_.Idle()) Press(jump_, 6);
             Move(track, up ? 1.0f : 0.0f);
             return true;
@@ -113,21 +134,30 @@ bool Autopilot::FightScorpionBoss(game::InputTrack& track, engine::Vector3 at, b
     game::ScorpionBoss* boss = engine::FindObjectOfType<game::ScorpionBoss>();
     if (boss == nullptr || !boss->GetGameObject()->ActiveInHierarchy()) return false;
     const float bx = boss->GetTransform()->Position().x;
-    // Behind the stone that stops the low beam, out of the tail beam's and the claws' reach;
-    // up to the body (2.75 before its middle) only while it is open to cuts.
-    const float post = bx - 12.5f;
+    // Out of the claws' and the tail beam's reach; behind the stone that stops the low beam
+    // from the beams' start (they burn a second later); up to the body (2.75 before its middle)
+    // only while it is open to cuts.
+    const engine::SkeletonAnimation* skeleton = boss->AnimationSystem.Get();
+    const engine::TrackEntry* action =
+        skeleton != nullptr && skeleton->State() != nullptr
+            ? skeleton->State()->GetCurrent(game::ScorpionBoss::ActionTrack)
+            : nullptr;
+    const bool beams = action != nullptr &&
+                       action->AnimationName() == game::ScorpionBoss::LaserAnimation &&
+                       action->TrackTime() < 2.9f;
+    const float post = beams ? bx - 12.5f : bx - 7.4f;
     const float strike = bx - 3.9f;
     const bool open = boss->Vulnarable && boss->HitPoints() > 0;
     vulnerableFrames_ = open ? vulnerableFrames_ + 1 : 0;
     // The claws strike a second after the opening closes (4 s): leave well before.
-    const bool cut = open && vulnerableFrames_ < 90;
+    const bool cut = open && vulnerableFrames_ < 100;
 
     float target = boss->HitPoints() <= 0 ? at.x : cut ? strike : post;
     // A rock coming down over the hero: out from under it, towards the post.
     for (game::FallingRock* rock : engine::FindObjectsOfType<game::FallingRock>()) {
         const engine::Vector3 r = rock->GetTransform()->Position();
         if (!rock->GetGameObject()->ActiveInHierarchy() || r.y < at.y - 0.5f) continue;
-        if (std::fabs(r.x - at.x) < 1.5f) target = r.x > at.x - 0.2f ? r.x - 2 : r.x + 2;
+        if (std::fabs(r.x - at.x) < 1.5f) target = r.x - 2;
     }
     float direction = 0;
     if (std::fabs(target - at.x) > 0.25f) direction = target > at.x ? 1.0f : -1.0f;
@@ -137,9 +167,11 @@ bool Autopilot::FightScorpionBoss(game::InputTrack& track, engine::Vector3 at, b
                                           SolidAt(at.x + direction * 1.4f, feet + 0.3f));
     if (stone && grounded && jump_.Idle()) Press(jump_, 9);
     if (cooldown_ > 0) --cooldown_;
-    if (cooldown_ == 0 && cut && at.x > strike - 0.6f) {
+    // A cut while running lunges into its body: stop first.
+    const bool still = std::fabs(run_.Hero()->Velocity.x) < 1;
+    if (cooldown_ == 0 && cut && still && std::fabs(at.x - strike) < 0.5f) {
         Press(sword_, 2);
-        cooldown_ = 12;
+        cooldown_ = kBossSwing;
     }
     Move(track, direction);
     return true;

@@ -60,5 +60,7 @@ TEST_P(LevelGradeTest, TheTrackIsGradedThreeStars) {
 
 INSTANTIATE_TEST_SUITE_P(Chapter1, LevelGradeTest, ::testing::Values(Level{1, 1}, Level{1, 10}),
                          Named);
+INSTANTIATE_TEST_SUITE_P(Chapter3, LevelGradeTest, ::testing::Values(Level{3, 1}, Level{3, 10}),
+                         Named);
 
 }  // namespace
