@@ -19,6 +19,12 @@
 
 namespace level_test {
 
+const engine::TrackEntry* Playing(const engine::SkeletonAnimation* skeleton, int track) {
+    return skeleton != nullptr && skeleton->State() != nullptr
+               ? skeleton->State()->GetCurrent(track)
+               : nullptr;
+}
+
 bool Autopilot::Solid(int x, int y) const {
     engine::GameObject* map = engine::GameObject::FindWithTag("Map");
     const engine::Tilemap* tiles = map != nullptr ? map->GetComponent<engine::Tilemap>() : nullptr;

@@ -7,7 +7,15 @@
 #include "game/world/levels/input_track.hpp"
 #include "tests/game/levels/level_run.hpp"
 
+namespace engine {
+class SkeletonAnimation;
+class TrackEntry;
+}  // namespace engine
+
 namespace level_test {
+
+// The animation a skeleton plays on `track`; null when it has none (or no skeleton).
+const engine::TrackEntry* Playing(const engine::SkeletonAnimation* skeleton, int track);
 
 struct Seen {
     float dx = 1e9f;

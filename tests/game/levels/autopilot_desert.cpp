@@ -137,11 +137,8 @@ bool Autopilot::FightScorpionBoss(game::InputTrack& track, engine::Vector3 at, b
     // Out of the claws' and the tail beam's reach; behind the stone that stops the low beam
     // from the beams' start (they burn a second later); up to the body (2.75 before its middle)
     // only while it is open to cuts.
-    const engine::SkeletonAnimation* skeleton = boss->AnimationSystem.Get();
     const engine::TrackEntry* action =
-        skeleton != nullptr && skeleton->State() != nullptr
-            ? skeleton->State()->GetCurrent(game::ScorpionBoss::ActionTrack)
-            : nullptr;
+        Playing(boss->AnimationSystem.Get(), game::ScorpionBoss::ActionTrack);
     const bool beams = action != nullptr &&
                        action->AnimationName() == game::ScorpionBoss::LaserAnimation &&
                        action->TrackTime() < 2.9f;
