@@ -34,6 +34,7 @@ SCENES = ROOT / "scenes"
 CHAPTERS = {
     1: ("Village", "village_drafts", "VillageBossArena"),
     2: ("Swamp", "swamp_drafts", "SwampBossArena"),
+    3: ("Desert", "desert_drafts", "ScorpionBossArena"),
     4: ("DarkWoods", "dark_woods_drafts", "DarkWoodBossArena"),
     5: ("Ice", "ice_drafts", "WinterBossArena"),
 }
@@ -46,6 +47,8 @@ STILL_BACKGROUND = {"WinterBossArena"}
 ONE_WAY_LAYER = look.ONE_WAY_LAYER
 # Where the hero of a boss level starts (x, and y when the arena's own start is not on its ground).
 ARENA_STARTS = {"VillageBossArena": (11.5, None), "DarkWoodBossArena": (6, 4.9)}
+# An arena's own background, which the world's replaces.
+ARENA_OWN_ART = {"floor_view", "sky", "bg_sky", "bg_far", "bg_mid", "bg_near"}
 
 
 class LevelError(Exception):
@@ -209,9 +212,11 @@ def placed_objects(tmj, level):
 # ---------------------------------------------------------------------------------------------
 # The scene
 
-def background(world, width, height, cam_at, sizes=((34, 24), (48, 24), (48, 24), (48, 24))):
+def background(world, width, height, cam_at, sizes=((34, 24), (48, 24), (48, 24), (48, 24)),
+               origin=None):
     """The parallax layers of the world (sky, far, middle, near), the sun, the clouds over the
-    map's width and the light rays, and the camera's Background component that moves them."""
+    map's width and the light rays, and the camera's Background component that moves them.
+    `origin` is where the map's corner lies when the map is not drawn from (0, 0)."""
     objects = []
     layer_names = ("Sky", "Far", "Mid", "Near")
     component = {"class": "Assets.Scripts.Background", "fields": {
@@ -231,10 +236,14 @@ def background(world, width, height, cam_at, sizes=((34, 24), (48, 24), (48, 24)
     for k in range(count):
         # Spread evenly with a fixed jitter so that rebuilding keeps the same sky.
         x = (k + 0.5) * width / count + ((k * 7) % 5 - 2)
+        y = height - 6 + (k * 5) % 4
+        if origin:
+            x, y = x + origin[0], y + origin[1]
         objects.append(look.sprite(f"cloud_{k}", "Cloud", "Effects/Fog",
                                    [5 + (k * 3) % 4, 2 + (k % 3) * 0.5],
-                                   [x, height - 6 + (k * 5) % 4, 0], -35, parent="clouds"))
-    objects.append({"id": "light_fx", "name": "LightFx", "position": [cam_at[0] + 4, height - 6, 0],
+                                   [x, y, 0], -35, parent="clouds"))
+    rays_y = height - 6 + (origin[1] if origin else 0)
+    objects.append({"id": "light_fx", "name": "LightFx", "position": [cam_at[0] + 4, rays_y, 0],
                     "components": [{"class": "Assets.Scripts.LightFx", "fields": {
                         "ChangeSpeed": 0.5, "Parts": [{"ref": f"ray_{k}"} for k in range(3)]}}]})
     for k in range(3):
@@ -399,7 +408,8 @@ def build_scene(level, world):
 
 def arena_level(level, arena, world="Village"):
     """The boss level: the arena's scene under the level's name, on a copy of its map drawn in
-    the world's tiles with grass and props, behind it the world's parallax background."""
+    the world's tiles with grass and props, behind it the world's parallax background (in place
+    of the arena's own)."""
     tmj = json.loads((MAPS / f"{arena}.tmj").read_text())
     w, h = tmj["width"], tmj["height"]
     ground = next(l for l in tmj["layers"] if l.get("type") == "tilelayer")
@@ -422,9 +432,9 @@ def arena_level(level, arena, world="Village"):
     # The level's own HUD (with working buttons) replaces the arena's.
     own_hud = hud()
     hud_ids = {o["id"] for o in own_hud} | {"BossBar"}
-    # The world's background replaces the arena's own floor view and sky.
+    # The world's background replaces the arena's own.
     objects = [o for o in scene["objects"]
-               if o["id"] not in ("floor_view", "sky") and o["id"] not in hud_ids]
+               if o["id"] not in ARENA_OWN_ART and o["id"] not in hud_ids]
     # What the arena hangs into its HUD (the final titles' text) follows the level's HUD.
     into_hud = [o for o in objects if o.get("parent") in hud_ids]
     objects = [o for o in objects if o not in into_hud]
@@ -437,8 +447,10 @@ def arena_level(level, arena, world="Village"):
     cam = camera["position"]
     size = next(c for c in camera["components"] if c["class"] == "Engine.Camera")["fields"]
     view = 2 * size.get("orthographicSize", 5)
+    corner = next(o for o in objects if o["id"] == "map").get("position") or [0, 0]
     parallax, art = background(world, w, h, cam, ((view * 2, view + 4),) +
-                               ((view * 2 + 14, view + 4),) * 3)
+                               ((view * 2 + 14, view + 4),) * 3,
+                               origin=corner if any(corner) else None)
     if arena not in STILL_BACKGROUND:
         camera["components"].append(parallax)
     at = next(i for i, o in enumerate(objects) if o["id"] == "map")

@@ -53,6 +53,7 @@ void BM_BusiestLevelReplay(benchmark::State& state) {
 BENCHMARK(BM_BusiestLevelReplay)
     ->Args({1, 9})
     ->Args({2, 9})
+    ->Args({3, 9})
     ->Args({4, 8})
     ->Args({5, 9})
     ->ArgNames({"chapter", "level"})

@@ -19,6 +19,12 @@
 
 namespace level_test {
 
+const engine::TrackEntry* Playing(const engine::SkeletonAnimation* skeleton, int track) {
+    return skeleton != nullptr && skeleton->State() != nullptr
+               ? skeleton->State()->GetCurrent(track)
+               : nullptr;
+}
+
 bool Autopilot::Solid(int x, int y) const {
     engine::GameObject* map = engine::GameObject::FindWithTag("Map");
     const engine::Tilemap* tiles = map != nullptr ? map->GetComponent<engine::Tilemap>() : nullptr;
@@ -61,7 +67,7 @@ void Autopilot::Decide(game::InputTrack& track) {
     const engine::CharacterController2D* controller = hero->Controller.Get();
     const bool grounded = controller != nullptr && controller->IsGrounded();
     if (grounded) doubleUsed_ = false;
-    if (FightBoss(track, at, grounded)) return;
+    if (FightBoss(track, at, grounded) || CrossDesert(track, at, grounded)) return;
     if (ClimbLiana(track)) return;
     if (IceStep(track, at, grounded)) return;
 
@@ -224,7 +230,8 @@ void Autopilot::Decide(game::InputTrack& track) {
 
 bool Autopilot::FightBoss(game::InputTrack& track, engine::Vector3 at, bool grounded) {
     return FightVillageBoss(track, at, grounded) || FightSwampBoss(track, at, grounded) ||
-           FightDarkWoodBoss(track, at, grounded) || FightWinterBoss(track, at, grounded);
+           FightScorpionBoss(track, at, grounded) || FightDarkWoodBoss(track, at, grounded) ||
+           FightWinterBoss(track, at, grounded);
 }
 
 bool Autopilot::Act(game::InputTrack& track, float direction, bool swing, int cooldown) {

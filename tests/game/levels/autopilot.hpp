@@ -9,7 +9,15 @@
 #include "game/world/levels/input_track.hpp"
 #include "tests/game/levels/level_run.hpp"
 
+namespace engine {
+class SkeletonAnimation;
+class TrackEntry;
+}  // namespace engine
+
 namespace level_test {
+
+// The animation a skeleton plays on `track`; null when it has none (or no skeleton).
+const engine::TrackEntry* Playing(const engine::SkeletonAnimation* skeleton, int track);
 
 struct Seen {
     float dx = 1e9f;
@@ -111,6 +119,17 @@ class Autopilot {
     // "Use"; true when it held the run up.
     bool DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float feet, float& direction,
                       bool& leap, bool& fire);
+    // The scorpion, once it has woken: waits behind the stone that stops its beams, steps out
+    // from under its rocks, and cuts it from close by while it is open, leaving before its
+    // claws strike again.
+    bool FightScorpionBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    // The desert's level objects that the walk cannot handle: a turning blade over the path
+    // (PassWheel), a lift up a cliff (RideElevator) and a bug that lobs shells (CutBug); false
+    // when none is at hand.
+    bool CrossDesert(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    bool PassWheel(game::InputTrack& track, engine::Vector3 at, bool grounded);
+    bool RideElevator(game::InputTrack& track, engine::Vector3 at);
+    bool CutBug(game::InputTrack& track, engine::Vector3 at);
     void Set(game::InputTrack& track, const char* input, float value);
     bool Solid(int x, int y) const;
     // A button of the pad: held for a number of frames once pressed; a press waits for a frame
@@ -151,6 +170,10 @@ class Autopilot {
         bool clear = false;  // seen climbing above the hero's head, not yet coming down
     };
     std::unordered_map<const engine::GameObject*, SpiderSeen> spiders_;
+    int sinceStrike_ = 100;       // frames since the large enemy ahead last struck
+    int vulnerableFrames_ = 0;    // frames the boss has been open to cuts
+    bool crossingWheel_ = false;  // running under the wheel at wheelX_
+    float wheelX_ = 0;
 };
 
 }  // namespace level_test

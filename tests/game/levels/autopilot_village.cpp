@@ -67,11 +67,8 @@ bool Autopilot::FightVillageBoss(game::InputTrack& track, engine::Vector3 at, bo
 
     // A volley aims where the hero is at its first shot (0.2 s in): be high in the air then, so
     // that the shells fly over once it has landed; and jump any shell still coming at it.
-    const engine::SkeletonAnimation* skeleton = boss->AnimationSystem.Get();
     const engine::TrackEntry* action =
-        skeleton != nullptr && skeleton->State() != nullptr
-            ? skeleton->State()->GetCurrent(game::Village_Boss_NPC::ActionTrack)
-            : nullptr;
+        Playing(boss->AnimationSystem.Get(), game::Village_Boss_NPC::ActionTrack);
     const bool aiming = action != nullptr &&
                         action->AnimationName() == game::Village_Boss_NPC::ShootingAnimation &&
                         action->TrackTime() < 0.1f;

@@ -43,6 +43,7 @@ TEST_P(LevelReplayTest, TheStoredTrackReachesTheWinScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Chapter1, LevelReplayTest, ::testing::ValuesIn(Chapter(1)), Named);
 INSTANTIATE_TEST_SUITE_P(Chapter2, LevelReplayTest, ::testing::ValuesIn(Chapter(2)), Named);
+INSTANTIATE_TEST_SUITE_P(Chapter3, LevelReplayTest, ::testing::ValuesIn(Chapter(3)), Named);
 INSTANTIATE_TEST_SUITE_P(Chapter4, LevelReplayTest, ::testing::ValuesIn(Chapter(4)), Named);
 // The Kingdom of Ice's boss arena has no track yet: the autopilot does not win its fight.
 INSTANTIATE_TEST_SUITE_P(Chapter5, LevelReplayTest, ::testing::ValuesIn(Chapter(5, 9)), Named);
@@ -65,6 +66,8 @@ TEST_P(LevelGradeTest, TheTrackIsGradedThreeStars) {
 INSTANTIATE_TEST_SUITE_P(Chapter1, LevelGradeTest, ::testing::Values(Level{1, 1}, Level{1, 10}),
                          Named);
 INSTANTIATE_TEST_SUITE_P(Chapter2, LevelGradeTest, ::testing::Values(Level{2, 1}, Level{2, 10}),
+                         Named);
+INSTANTIATE_TEST_SUITE_P(Chapter3, LevelGradeTest, ::testing::Values(Level{3, 1}, Level{3, 10}),
                          Named);
 INSTANTIATE_TEST_SUITE_P(Chapter4, LevelGradeTest, ::testing::Values(Level{4, 8}, Level{4, 10}),
                          Named);

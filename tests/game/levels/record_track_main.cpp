@@ -18,9 +18,12 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/skeleton/skeleton_animation.hpp"
 #include "game/bosses/dark_wood_boss.hpp"
+#include "game/bosses/scorpion_boss.hpp"
 #include "game/bosses/village_boss_npc.hpp"
 #include "game/bosses/winter_boss.hpp"
+#include "game/enemies/enemy_kit.hpp"
 #include "game/player/fsm_character_control.hpp"
 #include "tests/game/levels/autopilot.hpp"
 #include "tests/game/levels/level_run.hpp"
@@ -123,6 +126,18 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
                 std::cout << " boss x=" << boss->GetTransform()->Position().x
                           << " y=" << boss->GetTransform()->Position().y
                           << " hp=" << boss->HitPoints() << (boss->Vulnarable ? " open" : "");
+            }
+            if (const auto* boss = engine::FindObjectOfType<game::ScorpionBoss>()) {
+                std::cout << " scorpion hp=" << boss->HitPoints()
+                          << (boss->Vulnarable ? " open" : "");
+            }
+            // The nearest enemy ahead or behind, with what it is doing.
+            const float hx = hero->GetTransform()->Position().x;
+            for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("NPC")) {
+                const float ex = o->GetTransform()->Position().x;
+                const auto* kit = dynamic_cast<const game::EnemyKit*>(o->GetComponent<game::NPC>());
+                if (std::abs(ex - hx) > 8 || kit == nullptr || !kit->AnimationSystem) continue;
+                std::cout << " npc x=" << ex << " " << kit->AnimationSystem->AnimationName();
             }
             std::cout << "\n";
         }
