@@ -170,8 +170,6 @@ class Autopilot {
         bool clear = false;  // seen climbing above the hero's head, not yet coming down
     };
     std::unordered_map<const engine::GameObject*, SpiderSeen> spiders_;
-    int sinceStrike_ = 100;       // frames since the large enemy ahead last struck
-    int vulnerableFrames_ = 0;    // frames the boss has been open to cuts
     bool crossingWheel_ = false;  // running under the wheel at wheelX_
     float wheelX_ = 0;
 };

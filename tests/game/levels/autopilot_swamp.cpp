@@ -19,15 +19,13 @@ namespace level_test {
 namespace {
 
 // The animation on a skeleton's track, with how long it has played; empty when none.
-struct Playing {
+struct Animating {
     std::string name;
     float time = 0;
 };
 
-Playing OnTrack(const engine::SkeletonAnimation* skeleton, int track) {
-    const engine::TrackEntry* e = skeleton != nullptr && skeleton->State() != nullptr
-                                      ? skeleton->State()->GetCurrent(track)
-                                      : nullptr;
+Animating OnTrack(const engine::SkeletonAnimation* skeleton, int track) {
+    const engine::TrackEntry* e = Playing(skeleton, track);
     if (e == nullptr || e->IsEmptyAnimation()) return {};
     return {e->AnimationName(), e->TrackTime()};
 }
@@ -38,7 +36,7 @@ bool Autopilot::SwampEnemyStriking(const game::NPC& npc) const {
     const auto* caterpillar = dynamic_cast<const game::Caterspillar*>(&npc);
     if (caterpillar == nullptr) return false;
     // Its jaw hurts from 0.3 s to 0.6 s into the bite; after that the bite is over.
-    const Playing bite = OnTrack(caterpillar->AnimationSystem.Get(), 0);
+    const Animating bite = OnTrack(caterpillar->AnimationSystem.Get(), 0);
     return bite.name == "attack" && bite.time < 0.58f;
 }
 
@@ -100,7 +98,7 @@ bool Autopilot::FightSwampBoss(game::InputTrack& track, engine::Vector3 at, bool
     }
     const engine::Vector3 b = boss->GetTransform()->Position();
     const float now = engine::Time::GameTime();
-    const Playing base = OnTrack(boss->AnimationSystem.Get(), game::SwampBoss::BaseTrack);
+    const Animating base = OnTrack(boss->AnimationSystem.Get(), game::SwampBoss::BaseTrack);
     const bool chaining = base.name == game::SwampBoss::ChainLeftAnimation ||
                           base.name == game::SwampBoss::ChainRightAnimation;
     const bool gassing = base.name.find("smoke") != std::string::npos;
