@@ -65,10 +65,13 @@ class Autopilot {
     void WaitForDoors(float& direction, engine::Vector3 at, float feet);
     void BreakDoors(float& direction, bool& swing, engine::Vector3 at, float feet);
     bool TrapAhead(engine::Vector3 at, float feet) const;
-    // The winter boss: onto the trigger at the ledge's end, then hops between the falling ice
-    // platforms toward a height that suits the moment (below the head while it fires, level
-    // with it while it blinks) and cuts the head from beside it. It does not win the fight yet:
-    // the hero is not kept clear of the beams and still falls with his platform too often.
+    // The winter boss: onto the trigger at the ledge's end, waits on the ledge (out of the
+    // beams, jumping them) for a floe passing close by, hops between the falling floes toward
+    // one level with the head and beside it, and jumps onto the head from there. Landing on it
+    // from above bounces him up again and again, over the part of it that the beams do not
+    // cross, and the sword meets it at every landing while it blinks. It wins most fights, but
+    // not yet without a death: the beams still reach him on the ledge or while he climbs, or
+    // his floe takes him to the bottom, about once a fight.
     bool FightWinterBoss(game::InputTrack& track, engine::Vector3 at, bool grounded);
     // The Kingdom of Ice's own objects and enemies; true when one of them decided the frame.
     bool IceStep(game::InputTrack& track, engine::Vector3 at, bool grounded);
@@ -172,6 +175,8 @@ class Autopilot {
     std::unordered_map<const engine::GameObject*, SpiderSeen> spiders_;
     bool crossingWheel_ = false;  // running under the wheel at wheelX_
     float wheelX_ = 0;
+    bool headRide_ = false;  // bouncing on the winter boss's head
+    bool headJump_ = false;  // jumped for that head
 };
 
 }  // namespace level_test

@@ -21,6 +21,8 @@ constexpr float kFloeHalf = 1.5f;
 // On a falling platform the hero stands on it every other frame only, and a jump takes from a
 // frame he stands: presses at an odd period meet one.
 constexpr int kFloeJump = 8;
+// Frames the hero stays on the arena's ledge before he takes to the floes.
+constexpr int kLedgeWait = 90;
 
 }  // namespace
 
@@ -218,6 +220,11 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
         if (soon - feet > 8.0f || soon - feet < -9) continue;
         const float near = std::max(0.0f, std::max(f.left - at.x, at.x - f.left - kWidth));
         if (near > 5) continue;
+        // From the ledge only onto a floe that passes close by, not far above (a jump for one
+        // still falling toward it is spent in the air while it drops away), and not at once.
+        if (on < 0 && grounded && at.x < 6.3f &&
+            (f.left > 10 || soon < feet - 1 || soon > feet + 3 || run_.Frame() < kLedgeWait))
+            continue;
         if (grounded && i != on && soon > feet + 0.3f) {
             // Up onto it takes a place beside it on the own floe (or the ledge) to jump from.
             const bool ledge = on < 0;
@@ -228,7 +235,7 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
             const float c = f.left + kWidth + 0.9f;
             if (!((a >= lo - 1.2f && a <= hi) || (c >= lo && c <= hi + 1.2f))) continue;
         }
-        const float wanted = strike ? b.y - 1.4f : 10.0f;
+        const float wanted = strike ? b.y - 1.4f : 14.0f;
         // One far above comes down within a jump in a while: worth less than one in reach.
         float score = -std::fabs(soon - wanted) - 0.4f * near -
                       std::max(0.0f, soon - feet - 4.0f - f.speed * 0.5f) * 0.8f;
@@ -236,12 +243,89 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
         if (!strike && f.left < 14) score -= 3;
         if (soon < 6) score -= (6 - soon) * 3;
         if (i == on) score += 1.5f;
+        // One from which the head can be jumped for.
+        if (!strike && soon > b.y - 3 && std::fabs(f.left + kWidth - 0.3f - b.x) < 6) score += 8;
         if (!beams.empty()) score += std::min(clearance(spot(f), f.top), 1.0f) * 6;
         if (score > best) best = score, goal = i;
     }
     if (keep) goal = hold ? on : floeGoal_;
     floeGoal_ = goal;
 
+    if (boss->HitPoints() > 0) {
+        // On the head: every landing on it from above bounces the hero up again, out of the
+        // beams, which run down from the eyes; the sword meets it at each landing.
+        const float vy0 = run_.Hero()->Velocity.y;
+        const bool jumping = run_.Hero()->CurrentStateID() == game::StateID::CharacterJump;
+        const float headTop = b.y + 1.7f;
+        const float gap = std::fabs(at.x - b.x);
+        if (!grounded && (headRide_ || (jumping && feet > headTop + 0.2f && gap < 3.5f))) {
+            headRide_ = true;
+            float dir = 0;
+            if (feet > headTop + 0.1f) {
+                // Beams rising past the head: over the part of it they do not cross.
+                float rideX = b.x;
+                if (!beams.empty()) {
+                    float bestC = -1;
+                    for (int k = -4; k <= 4; ++k) {
+                        const float x = b.x + 0.4f * k;
+                        const float c =
+                            std::min({clearance(x, headTop), clearance(x, feet), 1.0f}) -
+                            0.05f * std::fabs(k);
+                        if (c > bestC) bestC = c, rideX = x;
+                    }
+                }
+                dir = std::clamp((rideX - at.x) * 1.5f, -1.0f, 1.0f);
+            } else if (gap < 2.7f) {
+                dir = at.x < b.x ? -1.0f : 1.0f;
+            }
+            if (!doubleUsed_ && jump_.Idle() && vy0 < 0 && feet < headTop + 0.6f && gap > 1.8f) {
+                Press(jump_, kFloeJump);
+                doubleUsed_ = true;
+            }
+            const bool cut = jumping && strike && vy0 < 0 && feet - headTop < 1.2f;
+            return Act(track, dir, cut, 8);
+        }
+        if (grounded) headRide_ = headJump_ = false;
+        // Waiting on the ledge while the beams run: where they do not reach.
+        if (grounded && on < 0 && at.x < 6.3f && !beams.empty()) {
+            float ledgeX = at.x, bestC = -1;
+            for (int k = 0; k <= 12; ++k) {
+                const float x = 0.5f + 5.0f * k / 12.0f;
+                const float c = std::min(clearance(x, feet), 1.5f) - 0.02f * std::fabs(x - at.x);
+                if (c > bestC) bestC = c, ledgeX = x;
+            }
+            // No spot fully clear: up out of the beams' way while they pass.
+            if (bestC < 1.2f && jump_.Idle()) Press(jump_, kFloeJump);
+            const float step =
+                std::fabs(ledgeX - at.x) > 0.2f ? (ledgeX > at.x ? 1.0f : -1.0f) : 0.0f;
+            return Act(track, step, false, 8);
+        }
+        // From a floe level with the head or higher: jump for it.
+        if (grounded && on >= 0 && feet > b.y - 3) {
+            const Floe& f = floes[static_cast<std::size_t>(on)];
+            const float toward = at.x < b.x ? 1.0f : -1.0f;
+            const float nearEnd = toward > 0 ? f.left + kWidth - 0.3f : f.left + 0.3f;
+            if (std::fabs(nearEnd - b.x) < 6) {
+                if (gap < 2.6f) return Act(track, -toward, false, 8);
+                if (gap < 4.5f || std::fabs(nearEnd - at.x) < 0.3f) {
+                    Press(jump_, kFloeJump);
+                    headJump_ = true;
+                }
+                return Act(track, toward, false, 8);
+            }
+        }
+        if (!grounded && headJump_ && feet < headTop + 0.2f && gap < 6 && vy0 > -2) {
+            // Rising beside it: keep off its side until above its top.
+            float dir = gap < 2.7f ? (at.x < b.x ? -1.0f : 1.0f) : 0.0f;
+            if (!doubleUsed_ && jump_.Idle() && vy0 < 1) {
+                Press(jump_, kFloeJump);
+                doubleUsed_ = true;
+            }
+            // Once his middle is over the head's middle, touching it is a landing.
+            if (feet > b.y) dir = at.x < b.x ? 1.0f : -1.0f;
+            return Act(track, dir, false, 8);
+        }
+    }
     float direction = 0;
     bool swing = false;
     const float vy = run_.Hero()->Velocity.y;
@@ -265,7 +349,7 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
             } else {
                 direction = at.x < g.left ? 1.0f : (at.x > g.left + kWidth ? -1.0f : 0.0f);
             }
-            if (!doubleUsed_ && jump_.Idle() && vy < 1 && feet < g.top + 0.3f) {
+            if (!doubleUsed_ && jump_.Idle() && vy < 1 && feet < g.top - g.speed * 0.4f + 0.3f) {
                 Press(jump_, kFloeJump);
                 doubleUsed_ = true;
             }

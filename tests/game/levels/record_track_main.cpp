@@ -1,13 +1,14 @@
 // Records a level's input track by letting the autopilot play it headless:
-//   record_level_track CHAPTER LEVEL [--out FILE] [--seconds S] [--seeds N] [--trace FRAMES]
-//                      [--checks N] [--stars N] [--verify 1]
-// A run counts when the win screen shows without the hero having died (a death brings back a
-// checkpoint, which a replay does not always restore alike), the run is graded at least --stars
-// (default 1) and --checks fresh replays of its track (default 5, all but the first after the
-// game has already run for 10 to 90 minutes) reach the win screen too; up
-// to N seeds are tried (default 12). The track ends one second after the win screen and is
-// written only for a run that counts (by default beside the level's scene). It prints what each
-// run reached. With --verify 1 it only replays the stored track as the checks do.
+//   record_level_track CHAPTER LEVEL [--out FILE] [--seconds S] [--seeds N] [--from SEED]
+//                      [--trace FRAMES] [--checks N] [--stars N] [--deaths N] [--verify 1]
+// A run counts when the win screen shows with the hero having died at most --deaths times
+// (default 0: a death brings back a checkpoint, which a replay does not always restore alike),
+// the run is graded at least --stars (default 1) and --checks fresh replays of its track
+// (default 5, all but the first after the game has already run for 10 to 90 minutes) reach the
+// win screen too; N seeds from SEED are tried (default 12 from 1). The track ends one second after
+// the win screen and is written only for a run that counts (by default beside the level's scene).
+// It prints what each run reached. With --verify 1 it only replays the stored track as the checks
+// do.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -40,6 +41,8 @@ struct Options {
     std::string out;
     float seconds = 300;
     int seeds = 12;
+    int fromSeed = 1;     // the first seed tried
+    int deaths = 0;       // the most deaths a run that counts may have
     int trace = 0;        // frames between printed positions; 0: none
     int checks = 5;       // replays that must win before a track is kept
     int stars = 1;        // the least grade of a run that counts
@@ -159,7 +162,7 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
         std::cout << "  hero at " << run.Hero()->GetTransform()->Position().x << ", "
                   << run.Hero()->GetTransform()->Position().y << "\n";
     }
-    return wonAt >= 0 && deaths == 0 && run.StoredStars() >= o.stars;
+    return wonAt >= 0 && deaths <= o.deaths && run.StoredStars() >= o.stars;
 }
 
 }  // namespace
@@ -167,7 +170,8 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: record_level_track CHAPTER LEVEL [--out FILE] [--seconds S] "
-                     "[--seeds N] [--checks N] [--trace FRAMES] [--stars N] [--verify 1]\n";
+                     "[--seeds N] [--from SEED] [--checks N] [--trace FRAMES] [--stars N] "
+                     "[--deaths N] [--verify 1]\n";
         return 2;
     }
     Options o;
@@ -178,6 +182,8 @@ int main(int argc, char** argv) {
         if (a == "--out") o.out = argv[i + 1];
         if (a == "--seconds") o.seconds = std::strtof(argv[i + 1], nullptr);
         if (a == "--seeds") o.seeds = std::max(1, std::atoi(argv[i + 1]));
+        if (a == "--from") o.fromSeed = std::max(1, std::atoi(argv[i + 1]));
+        if (a == "--deaths") o.deaths = std::max(0, std::atoi(argv[i + 1]));
         if (a == "--trace") o.trace = std::max(0, std::atoi(argv[i + 1]));
         if (a == "--checks") o.checks = std::max(0, std::atoi(argv[i + 1]));
         if (a == "--stars") o.stars = std::clamp(std::atoi(argv[i + 1]), 1, 3);
@@ -188,7 +194,7 @@ int main(int argc, char** argv) {
             level_test::LevelRun::LoadTrack(level_test::LevelRun::SceneName(o.chapter, o.level));
         return track.Frames > 0 && Check(o, track) == o.checks ? 0 : 1;
     }
-    for (int seed = 1; seed <= o.seeds; ++seed) {
+    for (int seed = o.fromSeed; seed < o.fromSeed + o.seeds; ++seed) {
         game::InputTrack track;
         std::string scene;
         if (!Run(o, static_cast<std::uint32_t>(seed), track, scene)) continue;
