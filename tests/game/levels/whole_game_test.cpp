@@ -156,7 +156,9 @@ TEST(WholeGameTest, FourChaptersFromAFreshLaunchThroughTheMenu) {
 
 // The whole game: fifty levels in order through the menu, every chapter opened on the wheel by
 // its stars, the five bosses, the final titles and back to the menu. Off until the winter boss's
-// level has its track (the autopilot does not win that fight yet).
+// level has its track: the autopilot does not yet win that fight without a death, and the boss
+// hovers along a path of the game's clock, so its track must be made for the time at which the
+// whole game reaches it.
 TEST(WholeGameTest, DISABLED_AllFiveChaptersFromAFreshLaunchToTheFinalTitles) {
     WholeGame game(game::SavedGame::ChapterCount);
     ASSERT_TRUE(game.Play());
