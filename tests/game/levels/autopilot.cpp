@@ -172,7 +172,7 @@ void Autopilot::Decide(game::InputTrack& track) {
     WaitForDoors(direction, at, feet);
     PullLevers(direction);
     // The world's own hazards and level objects on the way.
-    DarkWoodsWay(track, at, feet, direction, leap, fire);
+    DarkWoodsWay(at, feet, direction, leap, fire);
 
     // What lies ahead at the feet: a wall (its height) or a pit.
     const int column = static_cast<int>(std::floor(at.x));

@@ -120,8 +120,7 @@ class Autopilot {
     // fences of light, keeps shooting distance from the dark-wood walkers (turning to one that
     // teleported behind) and goes back for the souls of one that died there. Sets the frame's
     // "Use"; true when it held the run up.
-    bool DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float feet, float& direction,
-                      bool& leap, bool& fire);
+    bool DarkWoodsWay(engine::Vector3 at, float feet, float& direction, bool& leap, bool& fire);
     // The scorpion, once it has woken: waits behind the stone that stops its beams, steps out
     // from under its rocks, and cuts it from close by while it is open, leaving before its
     // claws strike again.

@@ -56,22 +56,15 @@ bool Autopilot::FightDarkWoodBoss(game::InputTrack& track, engine::Vector3 at, b
         if (std::fabs(direction) < 0.2f) direction = direction > 0 ? 0.2f : -0.2f;
     }
     (void)grounded;
-    if (cooldown_ > 0) --cooldown_;
-    if (cooldown_ == 0 && swing) {
-        Press(sword_, 2);
-        cooldown_ = 10;
-    }
-    Set(track, "Use", 0);
-    Move(track, direction);
-    return true;
+    return Act(track, direction, swing, 10);
 }
 
 bool Autopilot::StandingHazard(const engine::GameObject& o) {
     return o.Name() == "Spider body";
 }
 
-bool Autopilot::DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float feet,
-                             float& direction, bool& leap, bool& fire) {
+bool Autopilot::DarkWoodsWay(engine::Vector3 at, float feet, float& direction, bool& leap,
+                             bool& fire) {
     bool acted = false;
     // The nearest dark-wood walker within shot: face it on the spot (the lightest touch of the
     // stick turns him) and shoot; never step towards it, and back off when it is close (its
@@ -135,9 +128,10 @@ bool Autopilot::DarkWoodsWay(game::InputTrack& track, engine::Vector3 at, float 
             break;
         }
     }
-    const bool use = useFrames_ % 12 == 11;
+    // Through the shared button: the frame's move drives it, and a value set here beside it
+    // would be undone in the same frame.
+    if (useFrames_ % 12 == 11) Press(use_, 1);
     if (!acted) useFrames_ = 0;
-    Set(track, "Use", use ? 1.0f : 0.0f);
 
     // Little spiders over the way: pass under one only from when it climbs back above the
     // hero's head until it starts down again.
