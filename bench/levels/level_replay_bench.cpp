@@ -19,7 +19,7 @@ void BM_BusiestLevelReplay(benchmark::State& state) {
         state.PauseTiming();
         const auto track =
             level_test::LevelRun::LoadTrack(level_test::LevelRun::SceneName(chapter, level));
-        level_test::LevelRun run(chapter, level, track.Seed, track.FrameDelta);
+        level_test::LevelRun run(chapter, level, track.Seed, track.FrameDelta, track.LaunchedFor);
         if (!run.Started() || track.Frames == 0) {
             state.SkipWithError("the level or its track did not load");
             return;

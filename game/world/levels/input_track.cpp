@@ -40,6 +40,12 @@ std::optional<InputTrack> InputTrack::Parse(std::string_view text, std::string* 
         }
         track.Seed = doc["seed"].get<std::uint32_t>();
     }
+    if (doc.contains("launchedFor")) {
+        const json& at = doc["launchedFor"];
+        if (!at.is_number() || at.get<double>() < 0 || at.get<double>() > 1e6)
+            return fail("\"launchedFor\" is not a time in seconds");
+        track.LaunchedFor = at.get<float>();
+    }
     if (!doc.contains("changes") || !doc["changes"].is_array()) return fail("no \"changes\" list");
     int last = 0;
     for (std::size_t i = 0; i < doc["changes"].size(); ++i) {
@@ -59,10 +65,11 @@ std::optional<InputTrack> InputTrack::Parse(std::string_view text, std::string* 
 
 std::string InputTrack::ToJson() const {
     // One change per line keeps the stored tracks readable and their diffs small.
-    std::string out = "{\"scene\": " + json(Scene).dump() +
-                      ", \"frameDelta\": " + json(FrameDelta).dump() +
-                      ", \"seed\": " + std::to_string(Seed) +
-                      ", \"frames\": " + std::to_string(Frames) + ",\n \"changes\": [";
+    std::string out =
+        "{\"scene\": " + json(Scene).dump() + ", \"frameDelta\": " + json(FrameDelta).dump() +
+        ", \"seed\": " + std::to_string(Seed) + ", \"frames\": " + std::to_string(Frames);
+    if (LaunchedFor > 0) out += ", \"launchedFor\": " + json(LaunchedFor).dump();
+    out += ",\n \"changes\": [";
     for (std::size_t i = 0; i < Changes.size(); ++i) {
         const Change& c = Changes[i];
         out += (i == 0 ? "\n  " : ",\n  ") + json::array({c.frame, c.input, c.value}).dump();

@@ -19,6 +19,7 @@ namespace game {
 //
 //   {"scene": "Level_1_1", "frameDelta": 0.0333333, "seed": 1, "frames": 1800,
 //    "changes": [[0, "Horizontal", 1], [12, "Jump", 1], [18, "Jump", 0]]}
+// An optional "launchedFor" (seconds) binds the run to the game's clock.
 class InputTrack {
   public:
     struct Change {
@@ -31,6 +32,10 @@ class InputTrack {
     float FrameDelta = 1.0f / 30.0f;
     std::uint32_t Seed = 1;  // the game's random source is seeded with it before the level
     int Frames = 0;          // frames the run lasts
+    // How long the game had run (seconds of game time) when the level was asked for; 0 when the
+    // run does not depend on it. A level whose fight follows the game's clock replays its track
+    // only when it is reached at that time.
+    float LaunchedFor = 0;
     std::vector<Change> Changes;
 
     static bool IsAxis(std::string_view input);

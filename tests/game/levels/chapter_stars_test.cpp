@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 #include "tests/game/levels/level_run.hpp"
 
@@ -9,21 +8,18 @@ namespace {
 
 using level_test::LevelRun;
 
-// (chapter, its last level with a track)
-using Chapter = std::pair<int, int>;
-
 // The whole game opens chapters 2 to 5 at 15, 35, 60 and 90 stars in all: each chapter's stored
 // tracks, every one replayed from a fresh start of its level, earn at least two stars a level
-// and twenty-five together, the boss level (when it has a track) three.
-class ChapterStarsTest : public ::testing::TestWithParam<Chapter> {};
+// and twenty-five together, the boss level three.
+class ChapterStarsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterStarsTest, TheStoredTracksEarnTwentyFiveStarsTogether) {
-    const auto [chapter, last] = GetParam();
+    const int chapter = GetParam();
     int total = 0;
-    for (int level = 1; level <= last; ++level) {
+    for (int level = 1; level <= 10; ++level) {
         const std::string scene = LevelRun::SceneName(chapter, level);
         const game::InputTrack track = LevelRun::LoadTrack(scene);
-        LevelRun run(chapter, level, track.Seed, track.FrameDelta);
+        LevelRun run(chapter, level, track.Seed, track.FrameDelta, track.LaunchedFor);
         ASSERT_TRUE(run.Started()) << scene;
         ASSERT_TRUE(run.Replay(track)) << scene << " stopped at frame " << run.Frame();
         const int stars = run.StoredStars();
@@ -36,11 +32,7 @@ TEST_P(ChapterStarsTest, TheStoredTracksEarnTwentyFiveStarsTogether) {
     EXPECT_GE(total, 25);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, ChapterStarsTest,
-                         ::testing::Values(Chapter{1, 10}, Chapter{2, 10}, Chapter{3, 10},
-                                           Chapter{4, 10}, Chapter{5, 9}),
-                         [](const auto& info) {
-                             return "Chapter" + std::to_string(info.param.first);
-                         });
+INSTANTIATE_TEST_SUITE_P(Chapters, ChapterStarsTest, ::testing::Range(1, 6),
+                         [](const auto& info) { return "Chapter" + std::to_string(info.param); });
 
 }  // namespace

@@ -36,6 +36,12 @@ TEST(InputTrackTest, RecordsChangesOnlyRoundTripsAndReplaysFrameByFrame) {
     EXPECT_EQ(back->Changes[1].frame, 2);
     EXPECT_EQ(back->Changes[1].input, "Jump");
     EXPECT_FLOAT_EQ(back->FrameDelta, track.FrameDelta);
+    EXPECT_EQ(back->LaunchedFor, 0);
+    EXPECT_EQ(track.ToJson().find("launchedFor"), std::string::npos);  // old tracks read alike
+    track.LaunchedFor = 4200;
+    const auto bound = InputTrack::Parse(track.ToJson(), &error);
+    ASSERT_TRUE(bound) << error;
+    EXPECT_EQ(bound->LaunchedFor, 4200);
 
     engine::testing::Harness h;
     auto& input = engine::ScriptedInput::Install();
@@ -64,6 +70,8 @@ TEST(InputTrackTest, RefusesTextThatIsNotATrack) {
         R"({"scene": "L", "frames": 3, "changes": [[4, "Jump", 1]]})",
         R"({"scene": "L", "frames": 3, "frameDelta": 0, "changes": []})",
         R"({"scene": "L", "frames": 3, "seed": -2, "changes": []})",
+        R"({"scene": "L", "frames": 3, "launchedFor": -1, "changes": []})",
+        R"({"scene": "L", "frames": 3, "launchedFor": "1", "changes": []})",
     };
     for (const char* text : bad) {
         std::string error;

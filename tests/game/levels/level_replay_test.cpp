@@ -13,10 +13,10 @@ using level_test::LevelRun;
 // (chapter, level)
 using Level = std::pair<int, int>;
 
-// The chapter's levels up to `last` (the tenth is the boss's arena).
-std::vector<Level> Chapter(int chapter, int last = 10) {
+// The chapter's levels (the tenth is the boss's arena).
+std::vector<Level> Chapter(int chapter) {
     std::vector<Level> levels;
-    for (int level = 1; level <= last; ++level) levels.emplace_back(chapter, level);
+    for (int level = 1; level <= 10; ++level) levels.emplace_back(chapter, level);
     return levels;
 }
 
@@ -32,7 +32,7 @@ class LevelReplayTest : public ::testing::TestWithParam<Level> {};
 TEST_P(LevelReplayTest, TheStoredTrackReachesTheWinScreen) {
     const auto [chapter, level] = GetParam();
     const game::InputTrack track = LevelRun::LoadTrack(LevelRun::SceneName(chapter, level));
-    LevelRun run(chapter, level, track.Seed, track.FrameDelta);
+    LevelRun run(chapter, level, track.Seed, track.FrameDelta, track.LaunchedFor);
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(track.Scene, run.scene);
     ASSERT_GT(track.Frames, 0);
@@ -45,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Chapter1, LevelReplayTest, ::testing::ValuesIn(Chapter(
 INSTANTIATE_TEST_SUITE_P(Chapter2, LevelReplayTest, ::testing::ValuesIn(Chapter(2)), Named);
 INSTANTIATE_TEST_SUITE_P(Chapter3, LevelReplayTest, ::testing::ValuesIn(Chapter(3)), Named);
 INSTANTIATE_TEST_SUITE_P(Chapter4, LevelReplayTest, ::testing::ValuesIn(Chapter(4)), Named);
-// The Kingdom of Ice's boss arena has no track yet: the autopilot does not win its fight.
-INSTANTIATE_TEST_SUITE_P(Chapter5, LevelReplayTest, ::testing::ValuesIn(Chapter(5, 9)), Named);
+INSTANTIATE_TEST_SUITE_P(Chapter5, LevelReplayTest, ::testing::ValuesIn(Chapter(5)), Named);
 
 // These tracks collect every soul and kill every enemy, and a boss level's kills the boss: three
 // stars, stored.
@@ -55,7 +54,7 @@ class LevelGradeTest : public ::testing::TestWithParam<Level> {};
 TEST_P(LevelGradeTest, TheTrackIsGradedThreeStars) {
     const auto [chapter, level] = GetParam();
     const game::InputTrack track = LevelRun::LoadTrack(LevelRun::SceneName(chapter, level));
-    LevelRun run(chapter, level, track.Seed, track.FrameDelta);
+    LevelRun run(chapter, level, track.Seed, track.FrameDelta, track.LaunchedFor);
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.Replay(track));
     EXPECT_EQ(run.SoulsLeft(), 0);
@@ -71,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Chapter3, LevelGradeTest, ::testing::Values(Level{3, 1}
                          Named);
 INSTANTIATE_TEST_SUITE_P(Chapter4, LevelGradeTest, ::testing::Values(Level{4, 8}, Level{4, 10}),
                          Named);
-INSTANTIATE_TEST_SUITE_P(Chapter5, LevelGradeTest, ::testing::Values(Level{5, 1}, Level{5, 9}),
+INSTANTIATE_TEST_SUITE_P(Chapter5, LevelGradeTest, ::testing::Values(Level{5, 1}, Level{5, 10}),
                          Named);
 
 }  // namespace

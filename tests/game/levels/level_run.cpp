@@ -1,5 +1,6 @@
 #include "tests/game/levels/level_run.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -61,12 +62,10 @@ LevelRun::LevelRun(int chapter_, int level_, std::uint32_t seed, float frameDelt
     // Seeded before the level loads too: its objects draw random numbers as they wake.
     engine::Random::Seed(seed);
     h.LoadSceneFromString("Boot", FirstSceneManagers());
+    const int frames = FramesBeforeRequest(launchedFor, h.FrameDelta());
     h.Step(2);
-    // Whole cycles of three frames and five physics steps: the level is asked for at the same
-    // point of the physics steps' cycle as without.
-    const int cycles = static_cast<int>(launchedFor / (3 * h.FrameDelta()));
-    if (cycles > 0) {
-        h.Step(3 * cycles);
+    if (frames > 2) {
+        h.Step(frames - 2);
         engine::Random::Seed(seed);
     }
     game::InfoLoadManager* manager = game::InfoLoadManager::Instance.Get();
@@ -81,6 +80,12 @@ LevelRun::LevelRun(int chapter_, int level_, std::uint32_t seed, float frameDelt
         }
     }
     engine::Random::Seed(seed);
+}
+
+int LevelRun::FramesBeforeRequest(float launchedFor, float frameDelta) {
+    // Whole cycles of three frames and five physics steps after the first two: the level is asked
+    // for at the same point of the physics steps' cycle as without.
+    return 2 + 3 * std::max(0, static_cast<int>(launchedFor / (3 * frameDelta)));
 }
 
 std::string LevelRun::SceneName(int chapter, int level) {

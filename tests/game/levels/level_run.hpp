@@ -25,6 +25,8 @@ class LevelRun {
              float launchedFor = 0);
 
     static std::string SceneName(int chapter, int level);
+    // How many frames the game has played when the level is asked for, after `launchedFor`.
+    static int FramesBeforeRequest(float launchedFor, float frameDelta);
     // The stored track of a level, or an empty track (logged to stderr) when it is missing or
     // does not read.
     static game::InputTrack LoadTrack(const std::string& scene);

@@ -1,6 +1,7 @@
 // Records a level's input track by letting the autopilot play it headless:
 //   record_level_track CHAPTER LEVEL [--out FILE] [--seconds S] [--seeds N] [--from SEED]
 //                      [--trace FRAMES] [--checks N] [--stars N] [--deaths N] [--verify 1]
+//                      [--launched-for S]
 // A run counts when the win screen shows with the hero having died at most --deaths times
 // (default 0: a death brings back a checkpoint, which a replay does not always restore alike),
 // the run is graded at least --stars (default 1) and --checks fresh replays of its track
@@ -8,7 +9,9 @@
 // win screen too; N seeds from SEED are tried (default 12 from 1). The track ends one second after
 // the win screen and is written only for a run that counts (by default beside the level's scene).
 // It prints what each run reached. With --verify 1 it only replays the stored track as the checks
-// do.
+// do. With --launched-for S every run, the track and its checks start after the game has run
+// for S seconds: for a level whose fight follows the game's clock, the track is made for the time
+// the whole game reaches it (it then waits in the menu until then).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -41,33 +44,37 @@ struct Options {
     std::string out;
     float seconds = 300;
     int seeds = 12;
-    int fromSeed = 1;     // the first seed tried
-    int deaths = 0;       // the most deaths a run that counts may have
-    int trace = 0;        // frames between printed positions; 0: none
-    int checks = 5;       // replays that must win before a track is kept
-    int stars = 1;        // the least grade of a run that counts
-    bool verify = false;  // only replay the stored track as the checks do
+    int fromSeed = 1;       // the first seed tried
+    int deaths = 0;         // the most deaths a run that counts may have
+    int trace = 0;          // frames between printed positions; 0: none
+    int checks = 5;         // replays that must win before a track is kept
+    int stars = 1;          // the least grade of a run that counts
+    bool verify = false;    // only replay the stored track as the checks do
+    float launchedFor = 0;  // the game's clock when the level is asked for; 0: any time
 };
 
 // The checking replays of a track: the first as the level is opened alone, the others after the
-// game has run for a while, as the whole game reaches it (its timers then round otherwise). How
-// many won.
-int Check(const Options& o, const game::InputTrack& track) {
+// game has run for a while, as the whole game reaches it (its timers then round otherwise); a
+// track bound to the game's clock only at its time, once (a replay is exact). Whether all won.
+bool Check(const Options& o, const game::InputTrack& track) {
+    const int checks = track.LaunchedFor > 0 ? std::min(o.checks, 1) : o.checks;
     int replayed = 0;
-    for (int i = 0; i < o.checks; ++i) {
-        const float launchedFor = i == 0 ? 0.0f : kLaunchedFor[(i - 1) % std::size(kLaunchedFor)];
+    for (int i = 0; i < checks; ++i) {
+        const float launchedFor = track.LaunchedFor > 0 ? track.LaunchedFor
+                                  : i == 0              ? 0.0f
+                                           : kLaunchedFor[(i - 1) % std::size(kLaunchedFor)];
         level_test::LevelRun replay(o.chapter, o.level, track.Seed, track.FrameDelta, launchedFor);
         const bool won = replay.Replay(track);
         if (!won) std::cout << "  the replay after " << launchedFor << " s did not win\n";
         replayed += won;
     }
-    std::cout << "  " << replayed << " of " << o.checks << " replays won\n";
-    return replayed;
+    std::cout << "  " << replayed << " of " << checks << " replays won\n";
+    return replayed == checks;
 }
 
 // One autopilot run with `seed`; whether it counts. The track is filled in.
 bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::string& scene) {
-    level_test::LevelRun run(o.chapter, o.level, seed);
+    level_test::LevelRun run(o.chapter, o.level, seed, 1.0f / 30.0f, o.launchedFor);
     scene = run.scene;
     if (!run.Started()) {
         std::cerr << "record_level_track: " << run.scene << " did not start\n";
@@ -77,6 +84,7 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
     track.Scene = run.scene;
     track.Seed = seed;
     track.FrameDelta = run.h.FrameDelta();
+    track.LaunchedFor = o.launchedFor;
     level_test::Autopilot pilot(run);
     const int limit = static_cast<int>(o.seconds / run.h.FrameDelta());
     int wonAt = -1;
@@ -128,7 +136,14 @@ bool Run(const Options& o, std::uint32_t seed, game::InputTrack& track, std::str
             if (const auto* boss = engine::FindObjectOfType<game::WinterBoss>()) {
                 std::cout << " boss x=" << boss->GetTransform()->Position().x
                           << " y=" << boss->GetTransform()->Position().y
-                          << " hp=" << boss->HitPoints() << (boss->Vulnarable ? " open" : "");
+                          << " hp=" << boss->HitPoints() << (boss->Vulnarable ? " open" : "")
+                          << (boss->IsAttacking ? " attacking" : "");
+                for (const auto& l : boss->Lasers) {
+                    if (l && l->GetGameObject()->ActiveSelf())
+                        std::cout << " beam from " << l->GetTransform()->Position().x << ","
+                                  << l->GetTransform()->Position().y << " at "
+                                  << l->GetTransform()->EulerAngles().z;
+                }
             }
             if (const auto* boss = engine::FindObjectOfType<game::ScorpionBoss>()) {
                 std::cout << " scorpion hp=" << boss->HitPoints()
@@ -171,7 +186,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: record_level_track CHAPTER LEVEL [--out FILE] [--seconds S] "
                      "[--seeds N] [--from SEED] [--checks N] [--trace FRAMES] [--stars N] "
-                     "[--deaths N] [--verify 1]\n";
+                     "[--deaths N] [--verify 1] [--launched-for S]\n";
         return 2;
     }
     Options o;
@@ -188,17 +203,19 @@ int main(int argc, char** argv) {
         if (a == "--checks") o.checks = std::max(0, std::atoi(argv[i + 1]));
         if (a == "--stars") o.stars = std::clamp(std::atoi(argv[i + 1]), 1, 3);
         if (a == "--verify") o.verify = std::atoi(argv[i + 1]) != 0;
+        if (a == "--launched-for")
+            o.launchedFor = std::max(0.0f, std::strtof(argv[i + 1], nullptr));
     }
     if (o.verify) {
         const game::InputTrack track =
             level_test::LevelRun::LoadTrack(level_test::LevelRun::SceneName(o.chapter, o.level));
-        return track.Frames > 0 && Check(o, track) == o.checks ? 0 : 1;
+        return track.Frames > 0 && Check(o, track) ? 0 : 1;
     }
     for (int seed = o.fromSeed; seed < o.fromSeed + o.seeds; ++seed) {
         game::InputTrack track;
         std::string scene;
         if (!Run(o, static_cast<std::uint32_t>(seed), track, scene)) continue;
-        if (Check(o, track) < o.checks) continue;
+        if (!Check(o, track)) continue;
         const std::string out = o.out.empty() ? level_test::LevelRun::TrackPath(scene) : o.out;
         std::ofstream(out) << track.ToJson();
         std::cout << "wrote " << out << "\n";

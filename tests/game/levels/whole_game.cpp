@@ -129,6 +129,29 @@ void WholeGame::AlignForLoad() {
     for (int i = 0; i < 3 && std::fabs(PhysicsPhase(clock) - target) > 1e-3; ++i) h.Step();
 }
 
+AssertionResult WholeGame::WaitForTrackTime(const std::string& scene) {
+    const game::InputTrack track = LevelRun::LoadTrack(scene);
+    if (track.LaunchedFor <= 0) {
+        AlignForLoad();
+        return AssertionSuccess();
+    }
+    // The clock is a whole number of frames (paused frames add nothing): the frame at which a
+    // tap's release asks for the level is the one at which its recording asked for it.
+    const engine::Clock& clock = h.GetClock();
+    const double frameDelta = h.FrameDelta();
+    const auto played = static_cast<long long>(std::llround(clock.gameTime / frameDelta));
+    if (std::fabs(static_cast<double>(played) * frameDelta - clock.gameTime) > 1e-9)
+        return AssertionFailure() << "the game's clock " << clock.gameTime << " is off its frames";
+    const long long wait =
+        LevelRun::FramesBeforeRequest(track.LaunchedFor, h.FrameDelta()) - 3 - played;
+    if (wait < 0) {
+        return AssertionFailure() << "the game reaches " << scene << " after " << clock.gameTime
+                                  << " s, past its track's " << track.LaunchedFor << " s";
+    }
+    h.Step(static_cast<int>(wait));
+    return AssertionSuccess();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The run
 
@@ -307,7 +330,7 @@ AssertionResult WholeGame::OpenNext(int chapter, int level) {
         chapter += 1;
         level = 0;
     }
-    AlignForLoad();
+    if (auto r = WaitForTrackTime(LevelName(chapter, level + 1)); !r) return r;
     game::UIManager* menu = game::UIManager::Instance.Get();
     return Tap(menu->LevelChoiceObjects[level]->GetChild(0)->GetGameObject());
 }

@@ -95,6 +95,9 @@ class WholeGame {
     // Steps until the next tap's release asks for the load at the point of the physics step
     // cycle where a recording's load was asked for.
     void AlignForLoad();
+    // Before the tap that asks for a level whose track is bound to the game's clock: waits in the
+    // menu until the tap asks for it at the track's time (otherwise aligns for the load).
+    ::testing::AssertionResult WaitForTrackTime(const std::string& scene);
 
     std::vector<LevelPlayed> levels_;
     double wallSeconds_ = 0;

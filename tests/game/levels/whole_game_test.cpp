@@ -146,20 +146,9 @@ TEST(WholeGameTest, ChapterOneFromAFreshLaunchThroughTheMenu) {
     ExpectAgreement(game);
 }
 
-// The first four chapters, forty levels in order through the menu, each chapter opened on the
-// wheel by its stars, four bosses, and back to the menu.
-TEST(WholeGameTest, FourChaptersFromAFreshLaunchThroughTheMenu) {
-    WholeGame game(4);
-    ASSERT_TRUE(game.Play());
-    ExpectAgreement(game);
-}
-
 // The whole game: fifty levels in order through the menu, every chapter opened on the wheel by
-// its stars, the five bosses, the final titles and back to the menu. Off until the winter boss's
-// level has its track: the autopilot does not yet win that fight without a death, and the boss
-// hovers along a path of the game's clock, so its track must be made for the time at which the
-// whole game reaches it.
-TEST(WholeGameTest, DISABLED_AllFiveChaptersFromAFreshLaunchToTheFinalTitles) {
+// its stars, the five bosses, the final titles and back to the menu.
+TEST(WholeGameTest, AllFiveChaptersFromAFreshLaunchToTheFinalTitles) {
     WholeGame game(game::SavedGame::ChapterCount);
     ASSERT_TRUE(game.Play());
     ExpectAgreement(game);
