@@ -21,11 +21,15 @@ TOOLS = pathlib.Path(__file__).resolve().parent
 ASSETS = TOOLS.parent / "assets"
 sys.path.insert(0, str(TOOLS))
 from make_look_levels import autotile, world_tileset  # noqa: E402
+import npc_sounds  # noqa: E402
 
 NPC = "Assets.Scripts.NPC."
 
 
 def write(path, data, indent=1):
+    npc_sounds.add_sounds(data)  # the enemies' voices
+    if path.suffix == ".scene":
+        npc_sounds.give_audio(data)
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(data, indent=indent) + "\n")
 

@@ -19,12 +19,16 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import make_look_levels as look  # noqa: E402
+import npc_sounds  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 WORLD = "DarkWoods"
 
 
 def write(path, data):
+    npc_sounds.add_sounds(data)  # the enemies' voices
+    if path.suffix == ".scene":
+        npc_sounds.give_audio(data)
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(data, indent=1) + "\n")
 

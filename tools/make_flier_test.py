@@ -17,6 +17,7 @@ import json
 import pathlib
 
 from make_look_levels import autotile, world_tileset
+import npc_sounds
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 SKELETONS = ROOT / "skeletons"
@@ -25,6 +26,9 @@ MAPS = ROOT / "resources" / "Maps"
 
 
 def write(path, data, indent=1):
+    npc_sounds.add_sounds(data)  # the enemies' voices
+    if path.suffix == ".scene":
+        npc_sounds.give_audio(data)
     path.write_text(json.dumps(data, indent=indent) + "\n")
 
 

@@ -23,6 +23,7 @@ sys.path.insert(0, str(TOOLS))
 
 import make_look_levels as look  # noqa: E402
 import make_world_test as world_test  # noqa: E402
+import npc_sounds  # noqa: E402
 
 ROOT = TOOLS.parent / "assets"
 MAPS = ROOT / "resources" / "Maps"
@@ -498,10 +499,12 @@ def main(argv):
     try:
         for level, world in LEVELS.items():
             scene = build_scene(level, world)
+            npc_sounds.add_sounds(scene)
             (SCENES / f"{level}.scene").write_text(json.dumps(scene, indent=1) + "\n")
         for level, (arena, world) in ARENAS.items():
-            (SCENES / f"{level}.scene").write_text(
-                json.dumps(arena_level(level, arena, world), indent=1) + "\n")
+            scene = arena_level(level, arena, world)
+            npc_sounds.add_sounds(scene)
+            (SCENES / f"{level}.scene").write_text(json.dumps(scene, indent=1) + "\n")
     except LevelError as e:
         print(f"make_levels: {e}", file=sys.stderr)
         return 1

@@ -65,4 +65,39 @@ for i in 1 2 3 4; do
   cut=$((cut * 2 / 3))
 done
 
+# Enemies and bosses (tools/npc_sounds.py names which sound plays which clip).
+# Steps: short low thuds.
+for i in 1 2; do
+  ff -f lavfi -i "anoisesrc=color=brown:amplitude=0.8:d=0.12:r=22050:seed=$i" \
+    -af "lowpass=f=$((300 + i * 120)),afade=t=out:st=0.01:d=0.11" "${vorbis[@]}" "$sounds/npc_step_$i.ogg"
+done
+# Hurts: a falling grunt, each lower.
+for i in 1 2 3 4; do
+  top=$((560 - i * 50))
+  ff -f lavfi -i "aevalsrc=0.45*sin(2*PI*($top*t-$((top / 2))*t*t/0.36))*min(1\,t*150)*(1-t/0.18):s=22050:d=0.18" \
+    "${vorbis[@]}" "$sounds/npc_hurt_$i.ogg"
+done
+chirp npc_death 420 70 0.6
+chirp npc_teleport 300 1500 0.35
+# An attack: a whoosh of filtered noise.
+ff -f lavfi -i "anoisesrc=color=pink:amplitude=0.7:d=0.22:r=22050" \
+  -af "highpass=f=700,lowpass=f=3500,afade=t=in:d=0.06,afade=t=out:st=0.08:d=0.14" \
+  "${vorbis[@]}" "$sounds/npc_attack.ogg"
+# An alarm: two quick rising tones.
+ff -f lavfi -i "aevalsrc=0.35*sin(2*PI*(600+300*gte(t\,0.12))*t)*min(1\,t*200)*(1-t/0.3):s=22050:d=0.3" \
+  "${vorbis[@]}" "$sounds/npc_alarm.ogg"
+# A blast: dark noise that dies away.
+ff -f lavfi -i "anoisesrc=color=brown:amplitude=0.9:d=0.5:r=22050" \
+  -af "lowpass=f=320,afade=t=out:st=0.02:d=0.48" "${vorbis[@]}" "$sounds/npc_boom.ogg"
+# A beam: a wavering high hum.
+ff -f lavfi -i "aevalsrc=0.3*sin(2*PI*880*t+3*sin(2*PI*30*t))*min(1\,t*40)*min(1\,(0.6-t)*20):s=22050:d=0.6" \
+  "${vorbis[@]}" "$sounds/npc_laser.ogg"
+# Loops of whole periods, so they join cleanly: wings, a boss's open moment, a boss at rest.
+ff -f lavfi -i "aevalsrc=0.18*(sin(2*PI*180*t)+0.5*sin(2*PI*360*t)+0.3*sin(2*PI*540*t))*(0.8+0.2*sin(2*PI*8*t)):s=22050:d=1" \
+  "${vorbis[@]}" "$sounds/npc_fly.ogg"
+ff -f lavfi -i "aevalsrc=0.2*sin(2*PI*440*t)*(0.5+0.5*cos(2*PI*2*t)):s=22050:d=1" \
+  "${vorbis[@]}" "$sounds/boss_ready.ogg"
+ff -f lavfi -i "aevalsrc=0.12*(sin(2*PI*110*t)+0.6*sin(2*PI*165*t))*(0.7+0.3*sin(2*PI*0.5*t)):s=22050:d=2" \
+  "${vorbis[@]}" "$sounds/boss_idle.ogg"
+
 ls -l "$sounds" "$sounds/music"

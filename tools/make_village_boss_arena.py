@@ -14,6 +14,8 @@ import copy
 import json
 import pathlib
 
+import npc_sounds
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
 
@@ -22,6 +24,7 @@ FLOOR_ROWS = 2
 
 
 def write(path, data):
+    npc_sounds.add_sounds(data)  # the boss's and its helpers' voices
     path.write_text(json.dumps(data, indent=1) + "\n")
 
 

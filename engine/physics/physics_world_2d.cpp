@@ -289,6 +289,17 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     world_.reset();
 }
 
+void PhysicsWorld2D::RenewIfEmpty() {
+    if (world_->GetBodyCount() == 0 && worldUsed_) {
+        auto fresh = std::make_unique<b2World>(world_->GetGravity());
+        fresh->SetContactFilter(filter_.get());
+        fresh->SetDestructionListener(jointListener_.get());
+        world_->SetDestructionListener(nullptr);
+        world_ = std::move(fresh);
+    }
+    worldUsed_ = true;
+}
+
 PhysicsWorld2D& PhysicsWorld2D::Get() {
     return Engine::Current().GetOrAddModule<PhysicsWorld2D>();
 }
@@ -405,6 +416,7 @@ void PhysicsWorld2D::CreateB2Body(Rigidbody2D* rb) {
         pos = Vector2::Zero();
         angle = 0;
     }
+    RenewIfEmpty();
     b2BodyDef def;
     def.type = ToB2(rb->bodyType_);
     def.position = ToB2(pos);
@@ -553,6 +565,7 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
             pos = Vector2::Zero();
             angle = 0;
         }
+        RenewIfEmpty();
         b2BodyDef def;
         def.type = b2_staticBody;
         def.position = ToB2(pos);

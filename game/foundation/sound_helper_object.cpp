@@ -47,7 +47,7 @@ void SoundHelperObject::OnSoundEvent(const std::string& clipname, bool range, in
     std::string key = clipname;
     if (range) {
         // The suffix range includes max; the random source excludes its upper end.
-        key += std::to_string(engine::Random::Range(min, max < INT_MAX ? max + 1 : max));
+        key += std::to_string(engine::Random::CosmeticRange(min, max < INT_MAX ? max + 1 : max));
     }
     engine::AudioClipPtr clip = ClipOf(key);
     if (!clip) return;
@@ -122,7 +122,7 @@ void SoundHelperObject::AddSource() {
 }
 
 float SoundHelperObject::GetRandomPitch() {
-    return engine::Random::Range(MinRandomPitch, MaxRandomPitch);
+    return engine::Random::CosmeticRange(MinRandomPitch, MaxRandomPitch);
 }
 
 engine::AudioSource* SoundHelperObject::GetFreeSource() {

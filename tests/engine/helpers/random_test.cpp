@@ -27,6 +27,35 @@ TEST(RandomTest, ASeedRepeatsTheSameValues) {
     EXPECT_NE(draw(), first);
 }
 
+// What is only heard draws from its own stream: however many such draws come between, the
+// game's values after a seed are the same, and the heard ones repeat with the seed too.
+TEST(RandomTest, CosmeticDrawsLeaveTheGameSequenceAlone) {
+    Random::Seed(77);
+    std::vector<float> plain;
+    for (int i = 0; i < 10; ++i) plain.push_back(Random::Range(0.0f, 1.0f));
+
+    Random::Seed(77);
+    std::vector<float> game, heard;
+    for (int i = 0; i < 10; ++i) {
+        for (int k = 0; k < i; ++k) heard.push_back(Random::CosmeticRange(0.95f, 1.05f));
+        heard.push_back(static_cast<float>(Random::CosmeticRange(1, 5)));
+        game.push_back(Random::Range(0.0f, 1.0f));
+    }
+    EXPECT_EQ(game, plain);
+    for (float h : heard) {
+        EXPECT_GE(h, 0.95f);
+        EXPECT_LE(h, 4.0f);
+    }
+
+    Random::Seed(77);
+    std::vector<float> again;
+    for (int i = 0; i < 10; ++i) {
+        for (int k = 0; k < i; ++k) again.push_back(Random::CosmeticRange(0.95f, 1.05f));
+        again.push_back(static_cast<float>(Random::CosmeticRange(1, 5)));
+    }
+    EXPECT_EQ(again, heard);
+}
+
 TEST(RandomTest, MappingDoesNotDependOnTheStandardLibrary) {
     // mt19937 with its default seed 5489 is pinned by the standard: 3499211612, 581869302, ...
     Random::Seed(5489);

@@ -191,4 +191,66 @@ TEST_F(BodiesTest, SceneFilesSetBodyAndColliderFields) {
     EXPECT_NE(engine::Registry::Find("Engine.CharacterController2D"), nullptr);
 }
 
+// A pile of boxes pushed over on a floor of pieces: where each box ends up after three seconds.
+std::string PileScene() {
+    std::string objects;
+    for (int i = 0; i < 6; ++i) {
+        objects +=
+            R"({"name": "Floor", "position": [)" + std::to_string(i * 2) +
+            R"(, 0], "components": [{"class": "Engine.BoxCollider2D", "fields": {"size": [2, 1]}}]},)";
+    }
+    for (int i = 0; i < 5; ++i) {
+        objects += R"({"name": "Box", "position": [)" + std::to_string(3 + 0.3 * i) + ", " +
+                   std::to_string(1.2 + 1.05 * i) +
+                   R"(], "components": [{"class": "Engine.Rigidbody2D"},
+                      {"class": "Engine.BoxCollider2D", "fields": {"size": [1, 1]}}]},)";
+    }
+    objects.pop_back();
+    return R"({"objects": [)" + objects + "]}";
+}
+
+std::vector<float> SettleThePile(Harness& h) {
+    h.LoadSceneFromString("Pile", PileScene());
+    h.StepPhysics(150);
+    std::vector<float> placed;
+    for (Rigidbody2D* box : engine::FindObjectsOfType<Rigidbody2D>()) {
+        placed.push_back(box->GetTransform()->Position().x);
+        placed.push_back(box->GetTransform()->Position().y);
+        placed.push_back(box->GetTransform()->EulerAngles().z);
+    }
+    return placed;
+}
+
+// A scene's bodies behave alike whatever scenes the world held before: once every body is gone,
+// the next ones start from a fresh world (the same broad-phase proxies, so the same contacts in
+// the same order).
+TEST(PhysicsWorldTest, AScenesBodiesSettleAlikeWhateverCameBefore) {
+    std::vector<float> fresh;
+    {
+        Harness first;
+        first.SetFrameDelta(0.02f);
+        fresh = SettleThePile(first);
+    }
+    ASSERT_EQ(fresh.size(), 15u);
+
+    Harness again;
+    again.SetFrameDelta(0.02f);
+    std::string before = R"({"objects": [)";
+    for (int i = 0; i < 40; ++i) {
+        before += R"({"name": "Crate", "position": [)" + std::to_string(i % 7) + ", " +
+                  std::to_string(i / 7 + 1) +
+                  R"(], "components": [{"class": "Engine.Rigidbody2D"},
+                     {"class": "Engine.BoxCollider2D", "fields": {"size": [0.9, 0.9]}}]},)";
+    }
+    before +=
+        R"({"name": "Ground", "components": [{"class": "Engine.BoxCollider2D", "fields": {"size": [30, 1]}}]}]})";
+    again.LoadSceneFromString("Before", before);
+    again.StepPhysics(20);
+    for (Rigidbody2D* crate : engine::FindObjectsOfType<Rigidbody2D>()) {
+        if (crate->GetTransform()->Position().x > 3) engine::Destroy(crate->GetGameObject());
+    }
+    again.StepPhysics(5);
+    EXPECT_EQ(SettleThePile(again), fresh);
+}
+
 }  // namespace

@@ -94,6 +94,10 @@ EnemyWorld::EnemyWorld(const std::vector<std::string>& rows, bool camera) {
          {"components",
           {{{"class", "Engine.Tilemap"},
             {"fields", {{"mapFile", "Maps/EnemyScenario.tmj"}, {"cellSize", {1, 1}}}}}}}});
+    // The sound volume the enemies' sound sources take.
+    objects.push_back({{"id", "audio"},
+                       {"name", "AudioManager"},
+                       {"components", {{{"class", "Assets.Scripts.Audio.AudioManager"}}}}});
     if (camera) {
         objects.push_back({{"id", "camera"},
                            {"name", "Main Camera"},

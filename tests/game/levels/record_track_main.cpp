@@ -11,7 +11,8 @@
 // It prints what each run reached. With --verify 1 it only replays the stored track as the checks
 // do. With --launched-for S every run, the track and its checks start after the game has run
 // for S seconds: for a level whose fight follows the game's clock, the track is made for the time
-// the whole game reaches it (it then waits in the menu until then).
+// the whole game reaches it (it then waits in the menu until then); with --verify 1 it replays the
+// stored track after S seconds only.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -207,8 +208,10 @@ int main(int argc, char** argv) {
             o.launchedFor = std::max(0.0f, std::strtof(argv[i + 1], nullptr));
     }
     if (o.verify) {
-        const game::InputTrack track =
+        game::InputTrack track =
             level_test::LevelRun::LoadTrack(level_test::LevelRun::SceneName(o.chapter, o.level));
+        // With --launched-for: only after that long.
+        if (o.launchedFor > 0) track.LaunchedFor = o.launchedFor;
         return track.Frames > 0 && Check(o, track) ? 0 : 1;
     }
     for (int seed = o.fromSeed; seed < o.fromSeed + o.seeds; ++seed) {
