@@ -1,4 +1,4 @@
-// The fliers' grid search: one search against the iteration limit on maps of growing size, one
+// The fliers' grid search: one search running into the iteration limit on maps of growing size, one
 // way round a wall on a 200 x 50 level, and the worst physics step of a swarm, when 50 chasers
 // rebuild their way to the hero at once. The search must finish well inside a 20 ms step.
 #include <benchmark/benchmark.h>
@@ -56,15 +56,22 @@ std::vector<std::string> LevelRows() {
     return rows;
 }
 
-// An open map of the given size; the goal lies above it, so every search runs into the limit.
+// An open map of the given size with a goal walled in next to the start: the search floods the
+// open cells round the wall until it runs into the limit. (A goal off the map, or too far to reach
+// within the limit, is given up at once.)
 void SearchAgainstTheLimit(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), hgt = static_cast<int>(state.range(1));
     engine::testing::Harness h;
-    engine::Tilemap* map =
-        MakeMap(h, std::vector<std::string>(static_cast<std::size_t>(hgt), std::string(w, '.')));
+    std::vector<std::string> rows(static_cast<std::size_t>(hgt), std::string(w, '.'));
+    const int gx = w / 2 + 4, gy = hgt / 2;
+    for (int y = gy - 1; y <= gy + 1; ++y)
+        for (int x = gx - 1; x <= gx + 1; ++x)
+            if (x != gx || y != gy)
+                rows[static_cast<std::size_t>(hgt - 1 - y)][static_cast<std::size_t>(x)] = '#';
+    engine::Tilemap* map = MakeMap(h, rows);
     GridPathFinder finder;
     const Vector2 start(static_cast<float>(w / 2), static_cast<float>(hgt / 2));
-    const Vector2 goal(static_cast<float>(w / 2), static_cast<float>(hgt + 3));
+    const Vector2 goal(static_cast<float>(gx), static_cast<float>(gy));
     int gaveUp = 0;
     for (auto _ : state) {
         GridPathFinder::Result r = finder.Search(*map, start, goal, {0, 0});

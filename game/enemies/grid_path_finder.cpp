@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/tilemap/tilemap.hpp"
@@ -64,52 +65,68 @@ GridPathFinder::Neighbours GridPathFinder::GetNeighbours(CellCoord c, int width,
 }
 
 std::uint32_t GridPathFinder::Index(CellCoord c) const {
-    return static_cast<std::uint32_t>(c.y) * static_cast<std::uint32_t>(width_) +
-           static_cast<std::uint32_t>(c.x);
+    return static_cast<std::uint32_t>(c.y + 1) * static_cast<std::uint32_t>(stride_) +
+           static_cast<std::uint32_t>(c.x + 1);
 }
 
-GridPathFinder::Node& GridPathFinder::AtIndex(std::uint32_t index) {
-    Node& node = nodes_[index];
-    if (node.search != search_) {
-        node = Node{};
-        node.search = search_;
+void GridPathFinder::MarkNeverEntered() {
+    const std::size_t stride = static_cast<std::size_t>(stride_);
+    const std::size_t rows = static_cast<std::size_t>(height_) + 2;
+    for (std::size_t x = 0; x < stride; ++x) {
+        marks_[x] = kNever;
+        marks_[stride + x] = kNever;
+        marks_[(rows - 1) * stride + x] = kNever;
     }
-    return node;
-}
-
-GridPathFinder::Node& GridPathFinder::At(CellCoord c) {
-    return AtIndex(Index(c));
-}
-
-void GridPathFinder::ReadSolidCells(const engine::Tilemap& map, CellCoord minOffset) {
-    const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    if (solidMap_ == map.InstanceId() && solidVersion_ == map.Version() &&
-        solidOffset_ == minOffset && solid_.size() == cells)
-        return;
-    solidMap_ = map.InstanceId();
-    solidVersion_ = map.Version();
-    solidOffset_ = minOffset;
-    solid_.resize(cells);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x)
-            solid_[Index({x, y})] = DistanceBetween(map, {x, y}, minOffset) == 1.0f ? 0 : 1;
+    for (std::size_t y = 0; y < rows; ++y) {
+        marks_[y * stride] = kNever;
+        marks_[y * stride + 1] = kNever;
+        marks_[y * stride + stride - 1] = kNever;
     }
+}
+
+void GridPathFinder::Prepare(const engine::Tilemap& map, CellCoord minOffset, int width,
+                             int height) {
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        stride_ = width + 2;
+        const std::size_t cells =
+            static_cast<std::size_t>(stride_) * (static_cast<std::size_t>(height) + 2);
+        marks_.assign(cells, 0);
+        nodes_.assign(cells, Node{});
+        solid_.assign(cells, 0);
+        solidMap_ = 0;
+        closedMark_ = 0;
+        MarkNeverEntered();
+    }
+    if (solidMap_ != map.InstanceId() || solidVersion_ != map.Version() ||
+        !(solidOffset_ == minOffset)) {
+        solidMap_ = map.InstanceId();
+        solidVersion_ = map.Version();
+        solidOffset_ = minOffset;
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x)
+                solid_[Index({x, y})] = DistanceBetween(map, {x, y}, minOffset) == 1.0f ? 0 : 1;
+        }
+    }
+    if (closedMark_ >= kNever - 2) {  // the stamps ran out: clear them once
+        std::fill(marks_.begin(), marks_.end(), 0);
+        closedMark_ = 0;
+        MarkNeverEntered();
+    }
+    openMark_ = closedMark_ + 1;
+    closedMark_ += 2;
 }
 
 std::uint64_t GridPathFinder::Key(float f, std::uint32_t order) {
     return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f)) << 32) | order;
 }
 
-void GridPathFinder::Push(const Node& node, bool lowered) {
-    // Joined at kUnreached: the orders arrive rising, so a plain queue keeps them sorted.
-    if (!lowered && node.f == kUnreached) {
-        unreached_.push_back(node.order);
-        return;
-    }
-    // A four-way heap: shallower than a binary one, its children side by side.
-    std::size_t i = heap_.size();
-    const std::uint64_t key = Key(node.f, node.order);
-    heap_.push_back(key);
+// The heap keeps four free slots past its end at the highest key, so that every parent has four
+// children to compare.
+inline void GridPathFinder::Push(std::uint64_t key) {
+    std::size_t i = heapSize_++;
+    heap_[i + 4] = kNoKey;
     while (i > 0) {
         const std::size_t parent = (i - 1) / 4;
         if (heap_[parent] <= key) break;
@@ -119,12 +136,11 @@ void GridPathFinder::Push(const Node& node, bool lowered) {
     heap_[i] = key;
 }
 
-std::uint64_t GridPathFinder::PopHeap() {
-    const std::uint64_t top = heap_.front();
-    const std::uint64_t last = heap_.back();
-    heap_.pop_back();
-    const std::size_t n = heap_.size();
-    if (n == 0) return top;
+inline std::uint64_t GridPathFinder::PopHeap() {
+    const std::uint64_t top = heap_[0];
+    const std::size_t n = --heapSize_;
+    const std::uint64_t last = heap_[n];
+    heap_[n] = kNoKey;
     std::size_t i = 0;
     for (;;) {
         const std::size_t first = 4 * i + 1;
@@ -132,8 +148,7 @@ std::uint64_t GridPathFinder::PopHeap() {
         // The smallest child without branches: the comparisons of a heap mispredict often.
         std::size_t best = first;
         std::uint64_t bestKey = heap_[first];
-        const std::size_t end = std::min(first + 4, n);
-        for (std::size_t c = first + 1; c < end; ++c) {
+        for (std::size_t c = first + 1; c < first + 4; ++c) {
             const std::uint64_t k = heap_[c];
             const bool lower = k < bestKey;
             bestKey = lower ? k : bestKey;
@@ -143,30 +158,33 @@ std::uint64_t GridPathFinder::PopHeap() {
         heap_[i] = bestKey;
         i = best;
     }
-    heap_[i] = last;
+    if (n > 0) heap_[i] = last;
     return top;
 }
 
-std::uint32_t GridPathFinder::PopBest() {
+inline std::uint64_t GridPathFinder::UnreachedFront() {
+    while (unreachedNext_ < unreachedSize_) {
+        const std::uint32_t order = unreached_[unreachedNext_];
+        const std::uint32_t index = cellOfOrder_[order];
+        if (marks_[index] == openMark_ && nodes_[index].f == kUnreached)
+            return Key(kUnreached, order);
+        ++unreachedNext_;
+    }
+    return kNoKey;
+}
+
+inline std::uint32_t GridPathFinder::PopBest() {
     for (;;) {
-        // The next waiting unreached cell that is still open at kUnreached.
-        while (unreachedNext_ < unreached_.size()) {
-            const Node& n = AtIndex(cellOfOrder_[unreached_[unreachedNext_]]);
-            if (n.open && n.f == kUnreached) break;
-            ++unreachedNext_;
-        }
-        const bool haveUnreached = unreachedNext_ < unreached_.size();
-        const std::uint64_t unreachedKey =
-            haveUnreached ? Key(kUnreached, unreached_[unreachedNext_]) : 0;
-        if (heap_.empty() || (haveUnreached && unreachedKey < heap_.front())) {
-            // The open count says a cell is open, so with an empty heap the queue holds it.
+        const std::uint64_t unreachedKey = UnreachedFront();
+        // The open count says a cell is open, so with an empty heap the queue holds it.
+        if (heapSize_ == 0 || unreachedKey < heap_[0]) {
             ++unreachedNext_;
             return cellOfOrder_[static_cast<std::uint32_t>(unreachedKey)];
         }
         const std::uint64_t top = PopHeap();
         const std::uint32_t index = cellOfOrder_[static_cast<std::uint32_t>(top)];
-        const Node& node = AtIndex(index);
-        if (node.open && Key(node.f, node.order) == top) return index;
+        const Node& node = nodes_[index];
+        if (marks_[index] == openMark_ && Key(node.f, node.order) == top) return index;
     }
 }
 
@@ -194,103 +212,164 @@ GridPathFinder::Result GridPathFinder::Search(const engine::Tilemap& map, Vector
         return result;
     }
 
-    if (width != width_ || height != height_) {
-        width_ = width;
-        height_ = height;
-        nodes_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Node{});
-        search_ = 0;
-    }
-    if (++search_ == 0) {  // the stamps wrapped: clear them once
-        std::fill(nodes_.begin(), nodes_.end(), Node{});
-        search_ = 1;
-    }
-
-    ReadSolidCells(map, minOffset);
-    heap_.clear();
-    unreached_.clear();
+    Prepare(map, minOffset, width, height);
+    heapSize_ = 0;
+    std::fill_n(heap_.begin(), 4, kNoKey);
+    unreachedSize_ = 0;
     unreachedNext_ = 0;
-    cellOfOrder_.clear();
-    int open = 1;
     const std::uint32_t startIndex = Index(start);
-    Node& startNode = AtIndex(startIndex);
+    marks_[startIndex] = openMark_;
+    Node& startNode = nodes_[startIndex];
     startNode.g = 0;
     startNode.f = HeuristicCostEstimate(start, goal);
-    startNode.open = true;
     startNode.order = 0;
-    cellOfOrder_.push_back(startIndex);
-    Push(startNode, true);
+    startNode.cameFrom = -1;
+    cellOfOrder_[0] = startIndex;
+    joined_ = 1;
+    Push(Key(startNode.f, 0));
 
-    for (int c = 0; open > 0; ++c) {
-        if (c > kMaxIterations) {
-            result.outcome = Outcome::GaveUp;
-            return result;
-        }
-        const std::uint32_t currentIndex = PopBest();
-        const CellCoord current{static_cast<int>(currentIndex % static_cast<std::uint32_t>(width)),
-                                static_cast<int>(currentIndex / static_cast<std::uint32_t>(width))};
-        if (current == goal) {
-            result.outcome = Outcome::Found;
-            result.cells = ReconstructPath(current, start);
-            return result;
-        }
-        Node& currentNode = AtIndex(currentIndex);
-        currentNode.open = false;
-        currentNode.closed = true;
-        --open;
-        const float currentG = currentNode.g;
-        // The neighbours in the order GetNeighbours gives them.
-        const bool down = current.y - 1 > 0;
-        const bool up = current.y + 1 < height;
-        const bool left = current.x - 1 > 0;
-        const bool right = current.x + 1 < width;
-        const auto relax = [&](int dx, int dy) {
-            const CellCoord n{current.x + dx, current.y + dy};
-            const std::uint32_t index = currentIndex + static_cast<std::uint32_t>(dy * width + dx);
-            Node& node = AtIndex(index);
-            if (node.closed) return;
-            bool joined = false;
-            if (!node.open) {
-                node.open = true;
-                node.order = static_cast<std::uint32_t>(cellOfOrder_.size());
-                cellOfOrder_.push_back(index);
-                ++open;
-                joined = true;
-            }
-            // Only the neighbour decides the cost, so a diagonal step costs as much as a
-            // straight one, and a solid cell never lowers anything reached through it.
-            const float tentative = currentG + (solid_[index] != 0 ? kUnreached : 1.0f);
-            if (tentative < node.g) {
-                node.cameFrom = current;
-                node.g = tentative;
-                node.f = tentative + HeuristicCostEstimate(n, goal);
-                Push(node, true);
-            } else if (joined) {
-                Push(node, false);
-            }
-        };
-        if (down) relax(0, -1);
-        if (down && right) relax(1, -1);
-        if (down && left) relax(-1, -1);
-        if (up) relax(0, 1);
-        if (up && right) relax(1, 1);
-        if (up && left) relax(-1, 1);
-        if (left) relax(-1, 0);
-        if (right) relax(1, 0);
-        iterations_ = c + 1;
-    }
-    result.outcome = Outcome::NoPath;
+    const bool edgeStart = start.x == 0 || start.y == 0;
+    std::uint32_t goalIndex = 0;
+    result.outcome = edgeStart ? Expand<true>(goal, goalIndex) : Expand<false>(goal, goalIndex);
+    if (edgeStart) MarkNeverEntered();  // the walk may have opened some of them
+    if (result.outcome == Outcome::Found) result.cells = ReconstructPath(goalIndex, startIndex);
     return result;
 }
 
-std::vector<CellCoord> GridPathFinder::ReconstructPath(CellCoord goal, CellCoord start) {
+template <bool kEdgeStart>
+GridPathFinder::Outcome GridPathFinder::Expand(CellCoord goal, std::uint32_t& goalIndex) {
+    const int width = width_;
+    const int height = height_;
+    const std::int32_t stride = stride_;
+    const bool goalOnGrid = goal.x >= 0 && goal.y >= 0 && goal.x < width && goal.y < height;
+    const std::uint32_t goalCell = goalOnGrid ? Index(goal) : kNever;
+    const std::uint32_t openMark = openMark_;
+    const std::uint32_t closedMark = closedMark_;
+    std::uint32_t* const marks = marks_.data();
+    Node* const nodes = nodes_.data();
+    const std::uint8_t* const solid = solid_.data();
+
+    // The open list runs empty only once every inner cell is closed (they all reach each other,
+    // solid or not). Where that takes more expansions than the limit allows, a search whose goal
+    // can no longer be reached in time ends now as it would at the limit: each expansion brings
+    // the closed cells at most one cell nearer the goal.
+    const bool neverEmpties =
+        static_cast<std::int64_t>(width - 1) * (height - 1) > kMaxIterations + 1;
+    const bool goalReachable = goalOnGrid && (kEdgeStart || (goal.x > 0 && goal.y > 0));
+    const auto giveUp = [this] {
+        iterations_ = kMaxIterations + 1;
+        return Outcome::GaveUp;
+    };
+    if (neverEmpties && !goalReachable) return giveUp();
+    int nearest = 0;  // the closed cells' least distance to the goal, in steps
+
+    int open = 1;
+    std::uint32_t next = kNever;  // a cell known to come next off the open list
+    for (int c = 0; open > 0; ++c) {
+        if (c > kMaxIterations) return Outcome::GaveUp;
+        if (neverEmpties && c > 0 && c + nearest - 1 > kMaxIterations) return giveUp();
+        const std::uint32_t current = next != kNever ? next : PopBest();
+        next = kNever;
+        if (current == goalCell) {
+            goalIndex = current;
+            return Outcome::Found;
+        }
+        marks[current] = closedMark;
+        --open;
+        const float currentG = nodes[current].g;
+        const int cx = static_cast<int>(current % static_cast<std::uint32_t>(stride)) - 1;
+        const int cy = static_cast<int>(current / static_cast<std::uint32_t>(stride)) - 1;
+        const int distance = std::max(std::abs(cx - goal.x), std::abs(cy - goal.y));
+        nearest = c == 0 ? distance : std::min(nearest, distance);
+        // The keys this expansion adds; the lowest may go straight to the next iteration.
+        std::array<std::uint64_t, 8> added;
+        int addedCount = 0;
+        const auto relax = [&](int dx, int dy) __attribute__((always_inline)) {
+            const std::uint32_t index = current + static_cast<std::uint32_t>(dy * stride + dx);
+            const std::uint32_t mark = marks[index];
+            // Closed, or (from an inner start) never a neighbour.
+            if (mark >= closedMark && (!kEdgeStart || mark != kNever)) return;
+            Node& node = nodes[index];
+            // Only the neighbour decides the cost, so a diagonal step costs as much as a
+            // straight one, and a solid cell never lowers anything reached through it.
+            const float tentative = currentG + (solid[index] != 0 ? kUnreached : 1.0f);
+            if (mark != openMark) {
+                marks[index] = openMark;
+                node.order = joined_++;
+                cellOfOrder_[node.order] = index;
+                ++open;
+                if (!(tentative < kUnreached)) {
+                    // Joined at kUnreached: the orders arrive rising, so a plain queue keeps
+                    // them sorted.
+                    node.g = kUnreached;
+                    node.f = kUnreached;
+                    node.cameFrom = -1;
+                    unreached_[unreachedSize_++] = node.order;
+                    return;
+                }
+            } else if (!(tentative < node.g)) {
+                return;
+            }
+            node.g = tentative;
+            node.f = tentative + HeuristicCostEstimate({cx + dx, cy + dy}, goal);
+            node.cameFrom = static_cast<std::int32_t>(current);
+            added[static_cast<std::size_t>(addedCount++)] = Key(node.f, node.order);
+        };
+        // The neighbours in the order GetNeighbours gives them.
+        if constexpr (kEdgeStart) {
+            const bool down = cy - 1 > 0;
+            const bool up = cy + 1 < height;
+            const bool left = cx - 1 > 0;
+            const bool right = cx + 1 < width;
+            if (down) relax(0, -1);
+            if (down && right) relax(1, -1);
+            if (down && left) relax(-1, -1);
+            if (up) relax(0, 1);
+            if (up && right) relax(1, 1);
+            if (up && left) relax(-1, 1);
+            if (left) relax(-1, 0);
+            if (right) relax(1, 0);
+        } else {
+            // The border and the marks of row 0 and column 0 stop the walk.
+            relax(0, -1);
+            relax(1, -1);
+            relax(-1, -1);
+            relax(0, 1);
+            relax(1, 1);
+            relax(-1, 1);
+            relax(-1, 0);
+            relax(1, 0);
+        }
+        if (addedCount > 0) {
+            int lowest = 0;
+            for (int i = 1; i < addedCount; ++i)
+                lowest =
+                    added[static_cast<std::size_t>(i)] < added[static_cast<std::size_t>(lowest)]
+                        ? i
+                        : lowest;
+            for (int i = 0; i < addedCount; ++i)
+                if (i != lowest) Push(added[static_cast<std::size_t>(i)]);
+            const std::uint64_t key = added[static_cast<std::size_t>(lowest)];
+            if ((heapSize_ == 0 || key < heap_[0]) && key < UnreachedFront())
+                next = cellOfOrder_[static_cast<std::uint32_t>(key)];
+            else
+                Push(key);
+        }
+        iterations_ = c + 1;
+    }
+    return Outcome::NoPath;
+}
+
+std::vector<CellCoord> GridPathFinder::ReconstructPath(std::uint32_t goal,
+                                                       std::uint32_t start) const {
     std::vector<CellCoord> path;
-    CellCoord current = goal;
     // Predecessors form a tree (each was closed when set), so the walk ends; the bound is a guard.
-    for (std::size_t guard = 0; guard < nodes_.size(); ++guard) {
-        CellCoord p = At(current).cameFrom;
-        if (p == start || p.x == kNoCell) break;
-        path.push_back(p);
-        current = p;
+    std::int32_t p = nodes_[goal].cameFrom;
+    for (std::size_t guard = 0; guard < nodes_.size() && p >= 0; ++guard) {
+        const std::uint32_t index = static_cast<std::uint32_t>(p);
+        if (index == start) break;
+        path.push_back({p % stride_ - 1, p / stride_ - 1});
+        p = nodes_[index].cameFrom;
     }
     return path;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,11 +22,13 @@ namespace game {
 // keeps exactly these costs, its neighbour order and its first-found tie rule, so it need not find
 // the shortest way, and it gives up after kMaxIterations + 1 expansions.
 //
-// One finder keeps its work arrays between searches (sized to the map, reset lazily), so a search
-// costs what it expands, not the map's size. The open cells sit in a binary heap ordered by
-// (score, order of joining the open list): the cell it yields is the first one in open-list order
-// among those with the lowest score, which is the one a scan of the list in insertion order would
-// take. Main thread only.
+// One finder keeps its work arrays between searches (sized to the map with a border of one cell,
+// reset lazily by search stamps), so a search costs what it expands, not the map's size. The open
+// cells sit in a heap ordered by (score, order of joining the open list): the cell it yields is the
+// first one in open-list order among those with the lowest score, which is the one a scan of the
+// list in insertion order would take. A search stops as soon as the goal can no longer be reached
+// within the limit; it ends as the full search would (given up) and counts the full limit. Main
+// thread only.
 class GridPathFinder {
   public:
     // Score of a cell not reached yet, and the cost of stepping into a solid cell.
@@ -79,46 +82,63 @@ class GridPathFinder {
     int LastIterations() const { return iterations_; }
 
   private:
+    // Per cell of the bordered grid; valid while the cell's mark is this search's.
     struct Node {
-        std::uint32_t search = 0;  // the search that last touched it; older reads as initial
         float g = kUnreached;
         float f = kUnreached;
-        engine::CellCoord cameFrom{kNoCell, kNoCell};
-        std::uint32_t order = 0;  // when it joined the open list
-        bool open = false;
-        bool closed = false;
+        std::uint32_t order = 0;     // when it joined the open list
+        std::int32_t cameFrom = -1;  // bordered index of the predecessor, -1: none
     };
-    Node& At(engine::CellCoord c);
-    Node& AtIndex(std::uint32_t index);
-    std::uint32_t Index(engine::CellCoord c) const;
+    // At most this many cells join the open list, and as many keys enter the heap: the start and
+    // eight per expansion.
+    static constexpr std::size_t kMaxJoins = static_cast<std::size_t>(kMaxIterations + 1) * 8 + 1;
+    // The mark of a cell never entered from an inner start: the border, grid row 0 and column 0.
+    static constexpr std::uint32_t kNever = 0xFFFFFFFFu;
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+    std::uint32_t Index(engine::CellCoord c) const;  // in the bordered grid
     // An open cell's place in the heap: its score's bits above its open-list order, so the
     // lowest key is the lowest score, then the earliest to join. Scores are never negative, so
     // their bits order as the numbers do.
     static std::uint64_t Key(float f, std::uint32_t order);
-    void Push(const Node& node, bool lowered);
-    std::uint64_t PopHeap();
+    inline void Push(std::uint64_t key);
+    inline std::uint64_t PopHeap();
+    // The key of the first waiting unreached cell still open at kUnreached; kNoKey if none.
+    inline std::uint64_t UnreachedFront();
     // The open cell with the lowest score, first in open-list order among equals.
-    std::uint32_t PopBest();
-    // Which grid cells hold a tile, read again only when the map, its tiles or the offset change.
-    void ReadSolidCells(const engine::Tilemap& map, engine::CellCoord minOffset);
-    std::vector<engine::CellCoord> ReconstructPath(engine::CellCoord goal, engine::CellCoord start);
+    inline std::uint32_t PopBest();
+    // Sizes the arrays to the map, reads which cells hold a tile (again only when the map, its
+    // tiles or the offset change) and opens a new search stamp.
+    void Prepare(const engine::Tilemap& map, engine::CellCoord minOffset, int width, int height);
+    void MarkNeverEntered();
+    // The search loop. A start in grid row 0 or column 0 may walk along them, so it tests the
+    // neighbours' bounds one by one; any other start never leaves the inner cells.
+    template <bool kEdgeStart>
+    Outcome Expand(engine::CellCoord goal, std::uint32_t& goalIndex);
+    std::vector<engine::CellCoord> ReconstructPath(std::uint32_t goal, std::uint32_t start) const;
 
-    int width_ = 0;
-    int height_ = 0;
-    std::uint32_t search_ = 0;
+    int width_ = -1;
+    int height_ = -1;
+    int stride_ = 0;  // width + 2
     int iterations_ = 0;
+    std::uint32_t openMark_ = 0;
+    std::uint32_t closedMark_ = 0;  // older marks read as untouched; kNever as closed
+    std::vector<std::uint32_t> marks_;
     std::vector<Node> nodes_;
-    // Open cells still at kUnreached (solid cells and cells reached only through them) wait in
-    // order of joining; the others in a heap. An entry whose key is no longer its cell's, or
-    // whose cell is closed, is stale and skipped.
-    std::vector<std::uint64_t> heap_;
-    std::vector<std::uint32_t> unreached_;  // open-list orders
-    std::size_t unreachedNext_ = 0;
-    std::vector<std::uint32_t> cellOfOrder_;
     std::vector<std::uint8_t> solid_;
     std::uint64_t solidMap_ = 0;  // instance id of the map read, 0: none
     std::uint64_t solidVersion_ = 0;
     engine::CellCoord solidOffset_{};
+    // Open cells still at kUnreached (solid cells and cells reached only through them) wait in
+    // order of joining; the others in a four-way heap. An entry whose key is no longer its
+    // cell's, or whose cell is closed, is stale and skipped.
+    std::vector<std::uint64_t> heap_ = std::vector<std::uint64_t>(kMaxJoins + 4);
+    std::size_t heapSize_ = 0;
+    std::vector<std::uint32_t> unreached_ = std::vector<std::uint32_t>(kMaxJoins);  // orders
+    std::size_t unreachedSize_ = 0;
+    std::size_t unreachedNext_ = 0;
+    std::vector<std::uint32_t> cellOfOrder_ = std::vector<std::uint32_t>(kMaxJoins);
+    std::uint32_t joined_ = 0;
 };
 
 }  // namespace game
