@@ -251,14 +251,28 @@ def boss_objects():
 
 
 def bee_template():
-    # Until the bee enemy exists: a stinging placeholder that flies off on its lifetime.
-    return obj("bee", "Bee", [sprite(0.5, 0.4, "#f1c40f"),
-                              comp("Engine.Rigidbody2D", {"bodyType": "Kinematic"}),
-                              comp("Engine.BoxCollider2D", {"size": [0.5, 0.4],
-                                                            "isTrigger": True}),
-                              comp("Assets.Scripts.AdditionalObjects.DamageObjectHolder",
-                                   {"DestroyOnTime": 6, "Damage": 1})],
-               tag="DamageObject", active=False)
+    """The bee enemy's template (assets/resources/Enemies/Bee.json, by tools/make_flier_test.py) as
+    the boss's switched-off copy to release, its ids prefixed to keep them apart in the arena."""
+    objects = copy.deepcopy(json.loads((ASSETS / "resources" / "Enemies" / "Bee.json")
+                                       .read_text())["objects"])
+    ids = {o["id"]: ("bee" if o.get("parent") is None else "bee_" + o["id"]) for o in objects}
+
+    def renamed(value):
+        if isinstance(value, dict):
+            if set(value) <= {"ref", "component"} and value.get("ref") in ids:
+                return {**value, "ref": ids[value["ref"]]}
+            return {k: renamed(v) for k, v in value.items()}
+        if isinstance(value, list):
+            return [renamed(v) for v in value]
+        return value
+
+    for o in objects:
+        o["id"] = ids[o["id"]]
+        if o.get("parent") in ids:
+            o["parent"] = ids[o["parent"]]
+        o["components"] = renamed(o.get("components", []))
+    objects[0]["active"] = False
+    return objects
 
 
 def hand_in_scene():
@@ -334,7 +348,7 @@ def arena_scene():
     objects += arena_objects()
     objects += dirt_objects()
     objects += boss_objects()
-    objects.append(bee_template())
+    objects += bee_template()
     objects += hand_in_scene()
     return {"objects": objects}
 

@@ -25,6 +25,7 @@
 #include "game/bosses/swamp_boss.hpp"
 #include "game/bosses/swamp_boss_arena.hpp"
 #include "game/bosses/village_boss_weapons.hpp"
+#include "game/enemies/bee/bee.hpp"
 #include "game/foundation/music_object.hpp"
 #include "game/foundation/save_load_menu.hpp"
 #include "game/player/fsm_character_control.hpp"
@@ -140,10 +141,18 @@ class SwampArenaTest : public ::testing::Test {
         Hero()->GetTransform()->SetPosition(at);
         h.Step();
     }
-    // A counted hit as soon as the boss takes one (not attacking, out of its cooldown).
+    // Any hit kills a bee: the ones the boss has sent so far.
+    static void SwatBees() {
+        for (engine::GameObject* bee : CopiesOf("Bee")) {
+            if (auto* b = bee->GetComponent<game::Bee>()) b->ApplyDamageWithDelay(1, 0);
+        }
+    }
+    // A counted hit as soon as the boss takes one (not attacking, out of its cooldown); the bees
+    // it sends are swatted on the way.
     void Hit(int damage) {
         ASSERT_TRUE(StepUntil(
             [&] {
+                SwatBees();
                 const int before = Boss()->_hitsGot;
                 Boss()->ApplyDamageWithDelay(damage, 0);
                 return Boss()->_hitsGot > before;
@@ -322,10 +331,16 @@ TEST_F(SwampArenaTest, HitsCountBetweenAttacksAndEveryThirdSendsABee) {
     h.StepSeconds(0.5f);
     Boss()->ApplyDamageWithDelay(1, 0);
     EXPECT_EQ(Boss()->HitPoints(), 27);  // blocked while the bee attack runs
-    EXPECT_EQ(Copies("Bee"), 1);
+    // The bee enemy, in front of the boss, out of "Bees from" and after the hero at once.
     const Vector3 from = ArenaTest::FindAny("Bees from")->GetTransform()->Position();
     ASSERT_EQ(Copies("Bee"), 1);
-    EXPECT_EQ(CopiesOf("Bee")[0]->GetTransform()->Position(), from + Vector3(0, 0, -3));
+    engine::GameObject* bee = CopiesOf("Bee")[0];
+    ASSERT_NE(bee->GetComponent<game::Bee>(), nullptr);
+    const Vector3 at = bee->GetTransform()->Position();
+    const Vector3 hero = Hero()->GetTransform()->Position();
+    EXPECT_EQ(at.z, from.z - 3);
+    EXPECT_LT(engine::Vector2::Distance({at.x, at.y}, {hero.x, hero.y}),
+              engine::Vector2::Distance({from.x, from.y}, {hero.x, hero.y}));
     ASSERT_TRUE(StepUntil([&] { return !Boss()->IsAttacking; }, 1));
     EXPECT_EQ(Track(B::BeeTrack), "");
     EXPECT_NEAR(Boss()->LastChainAttackTime, engine::Time::GameTime(), 0.05f);

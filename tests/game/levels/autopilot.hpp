@@ -175,6 +175,8 @@ class Autopilot {
     bool crossingWheel_ = false;  // running under the wheel at wheelX_
     float wheelX_ = 0;
     bool headRide_ = false;  // bouncing on the winter boss's head
+    bool ledgeDodge_ = false;  // up from the arena's ledge, out of the beams, and back onto it
+    float ledgeX_ = 0;
     bool headJump_ = false;  // jumped for that head
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/physics/physics_2d.hpp"
 #include "engine/skeleton/skeleton_animation.hpp"
 #include "game/bosses/winter_boss.hpp"
 #include "game/enemies/winter_bear/winter_bear.hpp"
@@ -173,7 +174,11 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
             const engine::Vector3 e = laser->GetTransform()->Position();
             const engine::Vector3 a = engine::Vector3(t.left, t.top, 0) + aims[i];
             const engine::Vector3 d = (a - e).Normalized();
-            const float length = d.y < -0.01f ? std::min(30.0f, (e.y - t.top) / -d.y) : 30.0f;
+            // The beam runs on until the first solid piece of the arena, as the laser casts it.
+            float length = laser->LaserLength;
+            const engine::RaycastHit2D hit =
+                engine::Physics2D::Raycast({e.x, e.y}, {d.x, d.y}, length, laser->LayerMask);
+            if (hit) length = engine::Vector2::Distance({e.x, e.y}, hit.point);
             beams.push_back({e, e + d * length});
         }
     }
@@ -183,8 +188,9 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
         for (const Beam& beam : beams) {
             for (int k = 0; k <= 60; ++k) {
                 const engine::Vector3 q = beam.from + (beam.to - beam.from) * (k / 60.0f);
-                const float dx = std::max(0.0f, std::fabs(q.x - x) - 0.45f);
-                const float dy = std::max({0.0f, y - q.y, q.y - (y + 1.8f)});
+                // The hero's half width and the beam's.
+                const float dx = std::max(0.0f, std::fabs(q.x - x) - 0.7f);
+                const float dy = std::max({0.0f, y - q.y - 0.25f, q.y - (y + 1.8f) - 0.25f});
                 least = std::min(least, std::hypot(dx, dy));
             }
         }
@@ -294,10 +300,21 @@ bool Autopilot::FightWinterBoss(game::InputTrack& track, engine::Vector3 at, boo
                 const float c = std::min(clearance(x, feet), 1.5f) - 0.02f * std::fabs(x - at.x);
                 if (c > bestC) bestC = c, ledgeX = x;
             }
-            // No spot fully clear: up out of the beams' way while they pass.
-            if (bestC < 1.2f && jump_.Idle()) Press(jump_, kFloeJump);
+            // No spot fully clear: straight up out of the beams' way while they pass, and down
+            // onto the ledge again.
+            if (bestC < 1.2f && jump_.Idle()) {
+                Press(jump_, kFloeJump);
+                ledgeDodge_ = true;
+            }
+            ledgeX_ = ledgeX;
             const float step =
                 std::fabs(ledgeX - at.x) > 0.2f ? (ledgeX > at.x ? 1.0f : -1.0f) : 0.0f;
+            return Act(track, step, false, 8);
+        }
+        if (grounded) ledgeDodge_ = false;
+        if (!grounded && ledgeDodge_) {
+            const float x = std::clamp(ledgeX_, 0.5f, 5.2f);
+            const float step = std::fabs(x - at.x) > 0.2f ? (x > at.x ? 1.0f : -1.0f) : 0.0f;
             return Act(track, step, false, 8);
         }
         // From a floe level with the head or higher: jump for it.

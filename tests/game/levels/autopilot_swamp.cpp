@@ -136,13 +136,25 @@ bool Autopilot::FightSwampBoss(game::InputTrack& track, engine::Vector3 at, bool
                 grounded;
     }
 
-    // A bee the boss let out hangs where it came out: never jump into it.
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("DamageObject")) {
-        const engine::Vector3 p = o->GetTransform()->Position();
+    // A bee the boss lets out comes for the hero: never jump into it, and cut it down (any hit
+    // kills it) once it is in the sword's reach.
+    const game::Bee* near = nullptr;
+    for (const game::Bee* bee : engine::FindObjectsOfType<game::Bee>()) {
+        if (!bee->IS_ALIVE) continue;
+        const engine::Vector3 p = bee->GetTransform()->Position();
         if (std::fabs(p.x - at.x) < 1.2f && p.y > at.y && p.y < at.y + 4.5f && !chaining) {
             leap = false;
             second = false;
         }
+        if (std::fabs(p.x - at.x) < 2.4f && std::fabs(p.y - at.y) < 1.6f &&
+            (near == nullptr ||
+             std::fabs(p.x - at.x) < std::fabs(near->GetTransform()->Position().x - at.x)))
+            near = bee;
+    }
+    if (near != nullptr && !chaining && grounded) {
+        const float side = near->GetTransform()->Position().x > at.x ? 1.0f : -1.0f;
+        const bool facing = (run_.Hero()->GetTransform()->LocalScale().x > 0) == (side > 0);
+        return Act(track, facing ? 0.0f : 0.3f * side, facing, 10);
     }
 
     float direction = 0;
