@@ -32,6 +32,25 @@ bool Holds(const std::vector<std::string>& names, const std::string& prefix) {
     return false;
 }
 
+// An enemy from its template, woken with the hero near.
+template <class T>
+T* Woken(EnemyWorld& w, const char* name, engine::Vector3 at) {
+    w.PutHero({5, 2, 0});
+    T* npc = w.Spawn<T>(name, at);
+    if (npc != nullptr) {
+        w.Wake(npc);
+        w.h.Step();
+    }
+    return npc;
+}
+
+bool NoClipMissing(EnemyWorld& w) {
+    for (const std::string& line : w.h.Log().Lines()) {
+        if (line.find("No sound clip") != std::string::npos) return false;
+    }
+    return true;
+}
+
 // Every shipped enemy has its voice on its own object, and every sound its dictionary names
 // plays a clip that is there.
 TEST(EnemySounds, EveryShippedEnemyHasAVoiceWhoseClipsAreThere) {
@@ -66,11 +85,8 @@ TEST(EnemySounds, EveryShippedEnemyHasAVoiceWhoseClipsAreThere) {
 // enemy's own sources.
 TEST(EnemySounds, AHurtAndADeathPlayTheirClipsOnTheEnemy) {
     EnemyWorld w;
-    w.PutHero({5, 2, 0});
-    auto* npc = w.Spawn<game::Village_Small_NPC>("Village_Small_NPC", {13, 2, 0});
+    auto* npc = Woken<game::Village_Small_NPC>(w, "Village_Small_NPC", {13, 2, 0});
     ASSERT_NE(npc, nullptr);
-    w.Wake(npc);
-    w.h.StepPhysics(1);
     npc->ApplyDamageWithDelay(1, 0);
     w.h.Step();
     EXPECT_EQ(w.Count("Damage_"), 1);
@@ -82,19 +98,15 @@ TEST(EnemySounds, AHurtAndADeathPlayTheirClipsOnTheEnemy) {
     w.h.Step(2);
     ASSERT_FALSE(npc->IS_ALIVE);
     EXPECT_TRUE(Holds(Playing(npc->GetGameObject()), "npc_death"));
-    EXPECT_TRUE(w.h.Log().Lines().empty() ||
-                w.h.Log().Lines().back().find("has no entry") == std::string::npos);
+    EXPECT_TRUE(NoClipMissing(w));
 }
 
 // The mosquito's wings hum from its start, as its sound setup says, and fall silent at its
 // death.
 TEST(EnemySounds, TheMosquitoHumsFromItsStartUntilItDies) {
     EnemyWorld w;
-    w.PutHero({5, 2, 0});
-    auto* m = w.Spawn<game::Mosquito>("Mosquito", {30, 6, 0});
+    auto* m = Woken<game::Mosquito>(w, "Mosquito", {30, 6, 0});
     ASSERT_NE(m, nullptr);
-    w.Wake(m);
-    w.h.Step();
     const std::vector<std::string> humming = Playing(m->GetGameObject());
     ASSERT_TRUE(Holds(humming, "npc_fly"));
     bool looping = false;
@@ -108,6 +120,7 @@ TEST(EnemySounds, TheMosquitoHumsFromItsStartUntilItDies) {
     ASSERT_FALSE(m->IS_ALIVE);
     EXPECT_FALSE(Holds(Playing(m->GetGameObject()), "npc_fly"));
     EXPECT_TRUE(Holds(Playing(m->GetGameObject()), "npc_death"));
+    EXPECT_TRUE(NoClipMissing(w));
 }
 
 }  // namespace
