@@ -16,6 +16,15 @@ namespace engine {
 // Identifies a free (non-member) handler for removal.
 using ListenerId = std::uint64_t;
 
+namespace event_detail {
+extern std::uint64_t handlersStamp;
+}
+// Changes whenever any event gains handlers (one added, or another event's list taken on):
+// callers may cache what they found of events' handlers while it stays the same.
+inline std::uint64_t EventHandlersStamp() {
+    return event_detail::handlersStamp;
+}
+
 // A multicast callback list with add, remove and raise, itself a shared reference (copying an
 // Event shares its handler list). A member handler holds its target weakly and is dropped once
 // the target is destroyed. A raise calls the handlers as they were when it began.
@@ -23,6 +32,20 @@ template <class... Args>
 class Event {
   public:
     Event() : s_(std::make_shared<Storage>()) {}
+    Event(const Event&) = default;
+    Event(Event&&) = default;
+    Event& operator=(const Event& o) {
+        s_ = o.s_;
+        ++event_detail::handlersStamp;
+        return *this;
+    }
+    Event& operator=(Event&& o) {
+        s_ = std::move(o.s_);
+        ++event_detail::handlersStamp;
+        return *this;
+    }
+    // Whether it has no handler at all, live or not (a raise then does nothing).
+    bool NoHandlers() const { return s_->handlers.empty(); }
 
     // Adds a member handler; adding the same one twice calls it twice.
     template <class T, class... P>
@@ -36,6 +59,7 @@ class Event {
         }
         h.id = s_->nextId++;
         s_->handlers.push_back(std::move(h));
+        ++event_detail::handlersStamp;
     }
     // Removes one occurrence of a member handler (the latest added, as a delegate would).
     template <class T, class... P>
@@ -57,6 +81,7 @@ class Event {
         if (owner != nullptr) h.life = owner->Life();
         h.id = s_->nextId++;
         s_->handlers.push_back(std::move(h));
+        ++event_detail::handlersStamp;
         return h.id;
     }
     bool Remove(ListenerId id) {

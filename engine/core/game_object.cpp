@@ -13,9 +13,10 @@ GameObject::GameObject(std::string name) {
 
 GameObject::~GameObject() = default;
 
+std::uint64_t GameObject::latestComponentsStamp_ = 0;
+
 void GameObject::ComponentsChanged() {
-    static std::uint64_t next = 0;
-    componentsStamp_ = ++next;
+    componentsStamp_ = ++latestComponentsStamp_;
 }
 
 GameObject* GameObject::Create(std::string name) {

@@ -105,6 +105,8 @@ class GameObject final : public Object {
     // Changes whenever a component is attached to or removed from this object, and differs
     // between objects: lets callers cache what they found among the components.
     std::uint64_t ComponentsStamp() const { return componentsStamp_; }
+    // The latest stamp given to any object: unchanged while no object's components changed.
+    static std::uint64_t LatestComponentsStamp() { return latestComponentsStamp_; }
 
   private:
     friend class Engine;
@@ -125,6 +127,7 @@ class GameObject final : public Object {
     bool live_ = false;  // false while a scene or template is still being built
     std::uint64_t order_ = 0;
     std::uint64_t componentsStamp_ = 0;
+    static std::uint64_t latestComponentsStamp_;
 };
 
 template <class T>

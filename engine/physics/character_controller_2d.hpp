@@ -102,6 +102,12 @@ class CharacterController2D final : public Component, public ContactListener2D {
 
     void Awake() override;
 
+    // Only the trigger events it raises, and only those with handlers.
+    std::uint8_t ContactCallbacksInUse() const override {
+        return static_cast<std::uint8_t>((onTriggerEnterEvent.NoHandlers() ? 0 : 1) |
+                                         (onTriggerStayEvent.NoHandlers() ? 0 : 2) |
+                                         (onTriggerExitEvent.NoHandlers() ? 0 : 4));
+    }
     void OnTriggerEnter2D(Collider2D* other) override { onTriggerEnterEvent.Raise(other); }
     void OnTriggerStay2D(Collider2D* other) override { onTriggerStayEvent.Raise(other); }
     void OnTriggerExit2D(Collider2D* other) override { onTriggerExitEvent.Raise(other); }

@@ -35,6 +35,14 @@ struct ContactReceivers2D {
     std::uint64_t stamp = 0;
     std::vector<ContactReceiver2D> list;
 };
+// Who hears a collider's contacts may change only when one of these does: the components of any
+// object, the handlers of any event, the colliders' bodies.
+struct ContactHearingKey {
+    std::uint64_t components = ~std::uint64_t{0};
+    std::uint64_t events = 0;
+    std::uint64_t attachments = 0;
+    bool operator==(const ContactHearingKey&) const = default;
+};
 
 // Base of the 2D colliders. A collider belongs to the nearest enabled Rigidbody2D on its object
 // or an ancestor (found when it is enabled); without one it is static scenery. Its tag, name and
@@ -97,6 +105,7 @@ class Collider2D : public Component {
 
   private:
     friend class PhysicsWorld2D;
+    friend class PhysicsWorld2DPass;
 
     Vector2 offset_;
     bool isTrigger_ = false;
@@ -117,6 +126,12 @@ class Collider2D : public Component {
     // Read at the start of each trigger pass.
     std::uint8_t passFlags_ = 0;
     int passLayer_ = 0;
+    // The asking collider of the trigger pass whose pair with this one was last found.
+    std::uint64_t pairMark_ = 0;
+    // The callbacks (ContactReceiver2D bits) that some receiver of its contacts may take, as
+    // found under that key.
+    ContactHearingKey hearsKey_;
+    std::uint8_t hears_ = 0;
     ContactReceivers2D ownReceivers_;
     ContactReceivers2D bodyReceivers_;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/event.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
@@ -37,9 +38,15 @@ constexpr float kFriction = 0.4f;
 
 enum Phase { kEnter, kStay, kExit };
 
+// The bit of a callback in ContactReceiver2D::baseCallbacks.
+std::uint8_t CallbackBit(bool collision, int phase) {
+    return static_cast<std::uint8_t>(1u << ((collision ? 3 : 0) + phase));
+}
+
 // A collider's part in a trigger pass.
-constexpr std::uint8_t kPassIn = 1;    // takes part
-constexpr std::uint8_t kPassAsks = 2;  // has a body: its pieces look for overlaps
+constexpr std::uint8_t kPassIn = 1;       // takes part
+constexpr std::uint8_t kPassAsks = 2;     // has a body: its pieces look for overlaps
+constexpr std::uint8_t kPassTrigger = 4;  // is a trigger (read per proxy)
 
 b2Vec2 ToB2(Vector2 v) {
     return {v.x, v.y};
@@ -79,11 +86,9 @@ b2BodyType ToB2(RigidbodyType2D t) {
     }
 }
 
-// Whether the other piece's tight box meets `box` (a piece's own tight box), a cheap test before
-// the exact one: boxes hold their shapes, skins included.
-bool TightBoxesMeet(const b2AABB& box, const b2Shape* other, int child, const b2Transform& xf) {
-    b2AABB o;
-    other->ComputeAABB(&o, xf, child);
+// Whether the other piece's tight box `o` meets `box` (a piece's own tight box), a cheap test
+// before the exact one: boxes hold their shapes, skins included.
+bool TightBoxesMeet(const b2AABB& box, const b2AABB& o) {
     return o.lowerBound.x <= box.upperBound.x + kOverlapTolerance &&
            o.lowerBound.y <= box.upperBound.y + kOverlapTolerance &&
            box.lowerBound.x <= o.upperBound.x + kOverlapTolerance &&
@@ -218,6 +223,71 @@ class PhysicsWorld2DPairs {
     }
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
+};
+
+// What the trigger pass needs of each broad-phase proxy, read on its first sight in a pass (a
+// crowd meets each proxy in dozens of queries): the candidates are sifted from this table
+// without going through their fixtures, bodies and colliders.
+class PhysicsWorld2DPass {
+  public:
+    struct Proxy {
+        std::uint64_t pass = 0;
+        const b2Fixture* fixture = nullptr;
+        const b2Body* body = nullptr;
+        Collider2D* collider = nullptr;
+        std::size_t index = 0;
+        int layer = 0;
+        int child = 0;
+        std::uint8_t flags = 0;  // 0 for a proxy of no collider
+        // Its shape in world space, read when first needed.
+        bool simpleRead = false;
+        bool boxRead = false;
+        SimplePiece simple;
+        b2AABB box;
+
+        const SimplePiece& Simple() {
+            if (!simpleRead) {
+                simple = SimpleOf(fixture->GetShape(), body->GetTransform());
+                simpleRead = true;
+            }
+            return simple;
+        }
+        const b2AABB& Box() {
+            if (!boxRead) {
+                fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), child);
+                boxRead = true;
+            }
+            return box;
+        }
+    };
+
+    void Begin() { ++pass_; }
+
+    Proxy& At(const b2BroadPhase& bp, int32 id) {
+        const auto i = static_cast<std::size_t>(id);
+        if (i >= proxies_.size())
+            proxies_.resize(std::max<std::size_t>(i + 1, proxies_.size() * 2));
+        Proxy& p = proxies_[i];
+        if (p.pass == pass_) return p;
+        p = Proxy{};
+        p.pass = pass_;
+        const auto* proxy = static_cast<const b2FixtureProxy*>(bp.GetUserData(id));
+        p.fixture = proxy->fixture;
+        p.child = proxy->childIndex;
+        p.body = p.fixture->GetBody();
+        Collider2D* d = ColliderOf(p.fixture);
+        p.collider = d;
+        if (d != nullptr) {
+            p.flags = static_cast<std::uint8_t>(d->passFlags_ | (d->isTrigger_ ? kPassTrigger : 0));
+            p.index = d->index_;
+            p.layer = d->passLayer_;
+        }
+        return p;
+    }
+
+  private:
+    std::uint64_t pass_ = 0;
+    std::vector<Proxy> proxies_;
 };
 
 template <class T>
@@ -448,6 +518,7 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D* rb) {
                 DestroyFixtures(c);
                 c->host_ = nullptr;
                 c->attached_.Reset();
+                ++attachments_;
                 moved.push_back(c);
             }
         }
@@ -551,6 +622,7 @@ void PhysicsWorld2D::AddCollider(Collider2D* c) {
 }
 
 void PhysicsWorld2D::Attach(Collider2D* c) {
+    ++attachments_;
     c->ownerStamp_ = Transform::ParentChangeCounter();
     Rigidbody2D* owner = FindOwner(c);
     c->attached_ = owner;
@@ -587,6 +659,7 @@ void PhysicsWorld2D::Detach(Collider2D* c) {
     c->host_ = nullptr;
     c->ownsHost_ = false;
     c->attached_.Reset();
+    ++attachments_;
 }
 
 void PhysicsWorld2D::BuildFixtures(Collider2D* c) {
@@ -642,6 +715,7 @@ void PhysicsWorld2D::ColliderDestroyed(Collider2D* c) {
     RemoveCollider(c);
     // The collider's memory goes at the end of this frame: its contacts end now.
     std::vector<ContactRecord> ended;
+    KeepDispatchList();
     contactsIndexValid_ = false;
     std::erase_if(contacts_, [&](ContactRecord& r) {
         if (r.a != c && r.b != c) return false;
@@ -672,6 +746,7 @@ void PhysicsWorld2D::Forget(Collider2D* c) {
         Unwatch(c, false);
         c->registered_ = false;
     }
+    KeepDispatchList();
     contactsIndexValid_ = false;
     std::erase_if(contacts_, [c](const ContactRecord& r) { return r.a == c || r.b == c; });
     c->world_ = nullptr;
@@ -842,6 +917,7 @@ void PhysicsWorld2D::PhysicsStep(float step) {
     std::vector<ContactRecord> found;
     auto index = std::make_unique<PhysicsWorld2DPairs>(contacts_.size() + 16);
     FindContacts(found, *index);
+    KeepDispatchList();  // a step run from a contact callback
     std::vector<ContactRecord> previous = std::move(contacts_);
     contacts_ = std::move(found);
     // The index of the last step's contacts serves as long as nothing changed them since.
@@ -860,34 +936,32 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
 
     // Trigger overlaps, from every collider that has a body. The broad phase's candidates are
-    // sifted as it finds them, cheapest tests first.
+    // sifted as it finds them, cheapest tests first, from what the pass read of each proxy.
+    if (pass_ == nullptr) pass_ = std::make_unique<PhysicsWorld2DPass>();
+    PhysicsWorld2DPass& pass = *pass_;
+    pass.Begin();
+    passKey_ = HearingKey();
     struct Query {
         const PhysicsWorld2D* world;
         const b2BroadPhase* bp;
-        const b2Fixture* self;
+        PhysicsWorld2DPass* pass;
+        const b2Body* selfBody;
         const Collider2D* asking;
-        struct Candidate {
-            const b2Fixture* fixture;
-            Collider2D* collider;
-            int child;
-        };
-        std::vector<Candidate> found;
+        bool askingTrigger;
+        std::vector<int32> found;
         bool QueryCallback(int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            const b2Fixture* g = proxy->fixture;
-            if (g->GetBody() == self->GetBody()) return true;
-            Collider2D* d = ColliderOf(g);
-            if (d == nullptr || d == asking) return true;
-            if (!asking->isTrigger_ && !d->isTrigger_) return true;
-            if ((d->passFlags_ & kPassIn) == 0) return true;
+            const PhysicsWorld2DPass::Proxy& p = pass->At(*bp, proxyId);
+            if ((p.flags & kPassIn) == 0) return true;  // no collider, or one left out
+            if (p.body == selfBody || p.collider == asking) return true;
+            if (!askingTrigger && (p.flags & kPassTrigger) == 0) return true;
             // A pair with an earlier asking collider was decided when that one asked (the
             // tests are symmetric and its pieces found these).
-            if ((d->passFlags_ & kPassAsks) != 0 && d->index_ < asking->index_) return true;
-            if (!world->LayersCollide(asking->passLayer_, d->passLayer_)) return true;
-            found.push_back({g, d, proxy->childIndex});
+            if ((p.flags & kPassAsks) != 0 && p.index < asking->index_) return true;
+            if (!world->LayersCollide(asking->passLayer_, p.layer)) return true;
+            found.push_back(proxyId);
             return true;
         }
-    } query{this, &bp, nullptr, nullptr, {}};
+    } query{this, &bp, &pass, nullptr, nullptr, false, {}};
     // What each collider brings to this pass, read once: whether it takes part, whether its
     // pieces ask the broad phase (those with a body), and its layer.
     for (Collider2D* c : colliders_) {
@@ -899,31 +973,37 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
     for (Collider2D* c : colliders_) {
         if ((c->passFlags_ & kPassAsks) == 0) continue;
         query.asking = c;
+        query.askingTrigger = c->isTrigger_;
+        const std::uint8_t hearsC = Hears(c);
+        // Pairs of this asking collider found by one of its pieces are not tested again.
+        const std::uint64_t mark = ++pairMarks_;
         for (b2Fixture* f : c->fixtures_) {
             const b2Transform& xf = f->GetBody()->GetTransform();
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                 b2AABB box;
                 f->GetShape()->ComputeAABB(&box, xf, i);
                 const SimplePiece simple = SimpleOf(f->GetShape(), xf);
-                query.self = f;
+                query.selfBody = f->GetBody();
                 query.found.clear();
                 bp.Query(&query, box);
-                for (auto [g, d, j] : query.found) {
-                    PairKey key = KeyOf(c, d, true);
-                    if (index.Contains(key)) continue;
-                    const b2Transform& xg = g->GetBody()->GetTransform();
+                for (int32 id : query.found) {
+                    PhysicsWorld2DPass::Proxy& g = pass.At(bp, id);
+                    Collider2D* d = g.collider;
+                    if (d->pairMark_ == mark) continue;
                     int sure = 0;
                     if (simple.kind != SimplePiece::kNone) {
-                        const SimplePiece other = SimpleOf(g->GetShape(), xg);
+                        const SimplePiece& other = g.Simple();
                         if (other.kind != SimplePiece::kNone) sure = SureOverlap(simple, other);
                     }
                     if (sure < 0) continue;
                     if (sure == 0 &&
-                        (!TightBoxesMeet(box, g->GetShape(), j, xg) ||
-                         !ShapesOverlapExactly(f->GetShape(), i, xf, g->GetShape(), j, xg)))
+                        (!TightBoxesMeet(box, g.Box()) ||
+                         !ShapesOverlapExactly(f->GetShape(), i, xf, g.fixture->GetShape(), g.child,
+                                               g.body->GetTransform())))
                         continue;
-                    index.Insert(key, out.size());
-                    out.push_back({c, d, true, {}});
+                    d->pairMark_ = mark;
+                    index.Insert(KeyOf(c, d, true), out.size());
+                    out.push_back({c, d, true, hearsC, Hears(d), {}});
                 }
             }
         }
@@ -941,7 +1021,7 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
             !cb->Participates())
             continue;
         auto [at, added] = index.Insert(KeyOf(ca, cb, false), out.size());
-        if (added) out.push_back({ca, cb, false, {}});
+        if (added) out.push_back({ca, cb, false, Hears(ca), Hears(cb), {}});
         ContactRecord& rec = out[at];
         b2WorldManifold wm;
         ct->GetWorldManifold(&wm);
@@ -953,10 +1033,23 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
     }
 }
 
+void PhysicsWorld2D::KeepDispatchList() {
+    if (!dispatching_ || dispatchKept_) return;
+    dispatchCopy_ = contacts_;
+    dispatchKept_ = true;
+}
+
 void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
                               const PhysicsWorld2DPairs& before, const PhysicsWorld2DPairs& now) {
-    // A copy: callbacks may query the contacts while we go through them.
-    std::vector<ContactRecord> current = contacts_;
+    // Callbacks may query the contacts while we go through them, and end some (a collider
+    // destroyed): the list is copied as it is before any such change (KeepDispatchList). A step
+    // run from a callback dispatches within this one, which keeps its copy meanwhile.
+    const bool outerDispatching = dispatching_;
+    const bool outerKept = dispatchKept_;
+    std::vector<ContactRecord> outerCopy = std::move(dispatchCopy_);
+    dispatching_ = true;
+    dispatchKept_ = false;
+    dispatchCopy_.clear();
 
     // A step mostly finds its pairs in the order of the step before: each list is followed
     // alongside the other, and a pair is looked up only where the orders part.
@@ -972,20 +1065,39 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         cursor = at + 1;
         return true;
     };
+    // What a side hears, from its record while nothing changed since the pass. Pairs whose
+    // sides take neither enter nor stay are passed by (whether a pair is held in a list does not
+    // depend on the pairs looked up before).
+    const ContactHearingKey passKey = passKey_;
+    auto hears = [&](std::size_t i, bool sideA) {
+        const ContactRecord& r = DispatchList()[i];
+        if (HearingKey() == passKey) return sideA ? r.hearsA : r.hearsB;
+        return Hears(sideA ? r.a : r.b);
+    };
     std::size_t cursor = 0;
-    for (const ContactRecord& r : current) {
-        int phase = heldIn(previous, before, cursor, KeyOf(r.a, r.b, r.trigger)) ? kStay : kEnter;
-        if (r.trigger) {
-            DeliverTrigger(r.a, r.b, phase);
-            DeliverTrigger(r.b, r.a, phase);
+    for (std::size_t i = 0; i < DispatchList().size(); ++i) {
+        const ContactRecord& r = DispatchList()[i];
+        Collider2D* a = r.a;
+        Collider2D* b = r.b;
+        const bool trigger = r.trigger;
+        const std::uint8_t heard = hears(i, true) | hears(i, false);
+        if ((heard & (CallbackBit(!trigger, kEnter) | CallbackBit(!trigger, kStay))) == 0) continue;
+        int phase = heldIn(previous, before, cursor, KeyOf(a, b, trigger)) ? kStay : kEnter;
+        const std::uint8_t bit = CallbackBit(!trigger, phase);
+        // The record is looked up again after each callback (the list may have been kept).
+        if (trigger) {
+            if ((hears(i, true) & bit) != 0) DeliverTrigger(a, b, phase);
+            if ((hears(i, false) & bit) != 0) DeliverTrigger(b, a, phase);
         } else {
-            DeliverCollision(r.a, r.b, &r, true, phase);
-            DeliverCollision(r.b, r.a, &r, false, phase);
+            if ((hears(i, true) & bit) != 0)
+                DeliverCollision(a, b, &DispatchList()[i], true, phase);
+            if ((hears(i, false) & bit) != 0)
+                DeliverCollision(b, a, &DispatchList()[i], false, phase);
         }
     }
     cursor = 0;
     for (const ContactRecord& r : previous) {
-        if (heldIn(current, now, cursor, KeyOf(r.a, r.b, r.trigger))) continue;
+        if (heldIn(DispatchList(), now, cursor, KeyOf(r.a, r.b, r.trigger))) continue;
         // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
         bool aIn = r.a->Participates();
         bool bIn = r.b->Participates();
@@ -997,6 +1109,9 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
             if (bIn) DeliverCollision(r.b, r.a, nullptr, false, kExit);
         }
     }
+    dispatching_ = outerDispatching;
+    dispatchKept_ = outerKept;
+    dispatchCopy_ = std::move(outerCopy);
 }
 
 namespace {
@@ -1019,11 +1134,6 @@ const std::vector<ContactReceiver2D>& ReceiversOf(GameObject* obj, ContactReceiv
         }
     }
     return cache.list;
-}
-
-// The bit of a callback in ContactReceiver2D::baseCallbacks.
-std::uint8_t CallbackBit(bool collision, int phase) {
-    return static_cast<std::uint8_t>(1u << ((collision ? 3 : 0) + phase));
 }
 
 // Calls `f` for the receivers of `obj` whose class has its own callback `bit`.
@@ -1057,11 +1167,18 @@ void VisitReceivers(GameObject* obj, ContactReceivers2D& cache, std::uint8_t bit
     }
 }
 
-// Whether any receiver of `obj` has its own callback `bit`.
-bool AnyReceiver(GameObject* obj, ContactReceivers2D& cache, std::uint8_t bit) {
-    for (const ContactReceiver2D& r : ReceiversOf(obj, cache))
-        if ((r.baseCallbacks & bit) == 0) return true;
-    return false;
+// The callbacks some live receiver of `obj` may take: scripts' own ones, listeners' in use.
+std::uint8_t OwnCallbacks(GameObject* obj, ContactReceivers2D& cache) {
+    constexpr std::uint8_t kAll = 0x3F;
+    std::uint8_t bits = 0;
+    for (const ContactReceiver2D& r : ReceiversOf(obj, cache)) {
+        if (!r.component->IsAlive()) continue;
+        const std::uint8_t own = r.listener != nullptr
+                                     ? r.listener->ContactCallbacksInUse()
+                                     : static_cast<std::uint8_t>(~r.baseCallbacks);
+        bits = static_cast<std::uint8_t>(bits | (own & kAll));
+    }
+    return bits;
 }
 
 }  // namespace
@@ -1078,19 +1195,33 @@ void PhysicsWorld2D::ForEachReceiver(Collider2D* self, std::uint8_t bit, F&& f) 
         VisitReceivers(bodyObject, self->bodyReceivers_, bit, f);
 }
 
-bool PhysicsWorld2D::HasReceivers(Collider2D* self, std::uint8_t bit) {
+ContactHearingKey PhysicsWorld2D::HearingKey() const {
+    return {GameObject::LatestComponentsStamp(), EventHandlersStamp(), attachments_};
+}
+
+// Most contacts of a crowd go to colliders whose scripts leave their callbacks to the base:
+// what a collider hears is found again only after its key changed. Receivers that go meanwhile
+// (destroyed, or a body lost) only leave it hearing more than it does.
+std::uint8_t PhysicsWorld2D::Hears(Collider2D* self) {
+    const ContactHearingKey key = HearingKey();
+    if (self->hearsKey_ == key) return self->hears_;
+    self->hearsKey_ = key;
+    self->hears_ = 0;
     GameObject* go = self->GetGameObject();
-    if (go == nullptr) return false;
-    if (AnyReceiver(go, self->ownReceivers_, bit)) return true;
+    if (go == nullptr) return 0;
     Rigidbody2D* rb = self->AttachedRigidbody();
+    self->hears_ = OwnCallbacks(go, self->ownReceivers_);
     GameObject* bodyObject = rb != nullptr ? rb->GetGameObject() : nullptr;
-    return bodyObject != nullptr && bodyObject != go &&
-           AnyReceiver(bodyObject, self->bodyReceivers_, bit);
+    if (bodyObject != nullptr && bodyObject != go)
+        self->hears_ = static_cast<std::uint8_t>(self->hears_ |
+                                                 OwnCallbacks(bodyObject, self->bodyReceivers_));
+    return self->hears_;
 }
 
 void PhysicsWorld2D::DeliverTrigger(Collider2D* self, Collider2D* other, int phase) {
     static const char* const kNames[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
     const std::uint8_t bit = CallbackBit(false, phase);
+    if ((Hears(self) & bit) == 0) return;
     Engine& engine = Engine::Current();
     ForEachReceiver(self, bit, [&](Component* comp, ScriptComponent* s, ContactListener2D* l) {
         engine.Call(comp, kNames[phase], [&] {
@@ -1112,7 +1243,7 @@ void PhysicsWorld2D::DeliverCollision(Collider2D* self, Collider2D* other,
     static const char* const kNames[] = {"OnCollisionEnter2D", "OnCollisionStay2D",
                                          "OnCollisionExit2D"};
     const std::uint8_t bit = CallbackBit(true, phase);
-    if (!HasReceivers(self, bit)) return;
+    if ((Hears(self) & bit) == 0) return;
     Collision2D collision;
     collision.collider = other;
     collision.otherCollider = self;

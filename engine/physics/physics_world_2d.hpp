@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/math.hpp"
+#include "engine/physics/collider_2d.hpp"
 #include "engine/physics/collision_2d.hpp"
 #include "engine/physics/contact_filter_2d.hpp"
 #include "engine/physics/geometry_2d.hpp"
@@ -27,6 +28,7 @@ class HingeJoint2D;
 class Rigidbody2D;
 class PhysicsWorld2DFilter;
 class PhysicsWorld2DPairs;
+class PhysicsWorld2DPass;
 class PhysicsWorld2DJoints;
 
 // The 2D physics of the running engine (one world, whose contents are the current scene's
@@ -141,6 +143,9 @@ class PhysicsWorld2D final : public EngineModule {
         Collider2D* a = nullptr;
         Collider2D* b = nullptr;
         bool trigger = false;
+        // Hears(a) and Hears(b) under passKey_.
+        std::uint8_t hearsA = 0x3F;
+        std::uint8_t hearsB = 0x3F;
         std::vector<ContactPoint2D> points;  // normals from a towards b
     };
 
@@ -190,7 +195,14 @@ class PhysicsWorld2D final : public EngineModule {
                   const PhysicsWorld2DPairs& now);
     template <class F>
     static void ForEachReceiver(Collider2D* self, std::uint8_t callbackBit, F&& f);
-    static bool HasReceivers(Collider2D* self, std::uint8_t callbackBit);
+    // The callbacks that some receiver of the collider's contacts may take (a superset).
+    std::uint8_t Hears(Collider2D* self);
+    ContactHearingKey HearingKey() const;
+    // Dispatch goes through contacts_ itself: a change to it meanwhile keeps a copy first.
+    void KeepDispatchList();
+    const std::vector<ContactRecord>& DispatchList() const {
+        return dispatchKept_ ? dispatchCopy_ : contacts_;
+    }
     void DeliverTrigger(Collider2D* self, Collider2D* other, int phase);
     void DeliverCollision(Collider2D* self, Collider2D* other, const ContactRecord* record,
                           bool selfIsA, int phase);
@@ -221,6 +233,15 @@ class PhysicsWorld2D final : public EngineModule {
     std::vector<Collider2D*> syncColliders_;
     bool structureChanged_ = true;
     bool dispatching_ = false;
+    bool dispatchKept_ = false;
+    std::vector<ContactRecord> dispatchCopy_;
+    // The trigger pass's view of the broad phase's proxies, kept between steps.
+    std::unique_ptr<PhysicsWorld2DPass> pass_;
+    std::uint64_t pairMarks_ = 0;
+    // Changes whenever a collider's body may have changed.
+    std::uint64_t attachments_ = 0;
+    // The key the last trigger pass found its contacts' hearers under.
+    ContactHearingKey passKey_;
 };
 
 }  // namespace engine

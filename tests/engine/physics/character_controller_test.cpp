@@ -330,6 +330,31 @@ TEST_F(CharacterControllerTest, TriggersArriveAsEventsAndNeverBlock) {
     EXPECT_EQ(seen, (std::vector<std::string>{"enter Bean", "stay", "exit Bean"}));
 }
 
+// A controller without handlers is passed by; handlers added while it stands in a trigger, or
+// handed over from another event, hear from the next step.
+TEST_F(CharacterControllerTest, TriggerHandlersAddedInsideAnOverlapHearFromTheNextStep) {
+    Ground("Ground", {0, -0.5f}, {40, 1});
+    MakeBox(h, "Bean", {0, 1}, {2, 3}, true, kMap);
+    CharacterController2D* cc = MakeCharacter({0, 0});
+    walker->SetEnabled(false);
+    int handed = 0;
+    engine::Event<Collider2D*> other;
+    other.Add([&](Collider2D*) { ++handed; });
+    h.StepPhysics(3);
+    int stays = 0;
+    cc->onTriggerStayEvent.Add([&](Collider2D*) { ++stays; });
+    h.StepPhysics(2);
+    EXPECT_EQ(stays, 2);
+
+    cc->onTriggerExitEvent = other;
+    cc->onTriggerStayEvent = engine::Event<Collider2D*>();
+    h.StepPhysics(1);
+    EXPECT_EQ(stays, 2);
+    MoveTo(cc->GetGameObject(), {10, 0.801f});
+    h.StepPhysics(1);
+    EXPECT_EQ(handed, 1);
+}
+
 TEST_F(CharacterControllerTest, WarpToGroundedAndItsBound) {
     GameObject* ground = Ground("Ground", {0, -0.5f}, {20, 1});
     CharacterController2D* cc = MakeCharacter({0, 40});
