@@ -360,14 +360,12 @@ PhysicsWorld2D::~PhysicsWorld2D() {
 }
 
 void PhysicsWorld2D::RenewIfEmpty() {
-    if (world_->GetBodyCount() == 0 && worldUsed_) {
-        auto fresh = std::make_unique<b2World>(world_->GetGravity());
-        fresh->SetContactFilter(filter_.get());
-        fresh->SetDestructionListener(jointListener_.get());
-        world_->SetDestructionListener(nullptr);
-        world_ = std::move(fresh);
-    }
-    worldUsed_ = true;
+    if (world_->GetBodyCount() != 0) return;
+    auto fresh = std::make_unique<b2World>(world_->GetGravity());
+    fresh->SetContactFilter(filter_.get());
+    fresh->SetDestructionListener(jointListener_.get());
+    world_->SetDestructionListener(nullptr);
+    world_ = std::move(fresh);
 }
 
 PhysicsWorld2D& PhysicsWorld2D::Get() {

@@ -215,7 +215,6 @@ class PhysicsWorld2D final : public EngineModule {
     // Once every body is gone, the next one starts a fresh world: the broad phase hands out its
     // proxies anew, so a scene's contacts pair up (and solve) alike whatever scenes came before.
     void RenewIfEmpty();
-    bool worldUsed_ = false;
     std::unique_ptr<PhysicsWorld2DFilter> filter_;
     std::unique_ptr<PhysicsWorld2DJoints> jointListener_;
     Vector3 gravity3D_{0, -9.81f, 0};
