@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/event.hpp"
 #include "engine/core/game_object.hpp"
@@ -41,6 +42,17 @@ enum Phase { kEnter, kStay, kExit };
 // The bit of a callback in ContactReceiver2D::baseCallbacks.
 std::uint8_t CallbackBit(bool collision, int phase) {
     return static_cast<std::uint8_t>(1u << ((collision ? 3 : 0) + phase));
+}
+
+// Widening of the pieces' boxes in the trigger pass's sweep: far above the touching tolerance
+// and any rounding, so that no pair the exact tests accept is passed over.
+constexpr float kSweepMargin = 1e-3f;
+
+// A float's bits as an unsigned integer that sorts as the float does.
+std::uint32_t SortableBits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) != 0 ? ~u : (u | 0x80000000u);
 }
 
 // A collider's part in a trigger pass.
@@ -225,69 +237,40 @@ class PhysicsWorld2DPairs {
     std::size_t count_ = 0;
 };
 
-// What the trigger pass needs of each broad-phase proxy, read on its first sight in a pass (a
-// crowd meets each proxy in dozens of queries): the candidates are sifted from this table
-// without going through their fixtures, bodies and colliders.
+// The trigger pass's view of the broad phase: every participating piece read once per step, then
+// one sweep along x finds the pairs whose boxes meet. Its contacts come out in the order that
+// asking each piece of a body's colliders the broad phase would give: by asking collider, then
+// its pieces in order, then the other piece's place in the broad phase's tree.
 class PhysicsWorld2DPass {
   public:
-    struct Proxy {
-        std::uint64_t pass = 0;
+    struct Piece {
         const b2Fixture* fixture = nullptr;
         const b2Body* body = nullptr;
         Collider2D* collider = nullptr;
-        std::size_t index = 0;
-        int layer = 0;
         int child = 0;
-        std::uint8_t flags = 0;  // 0 for a proxy of no collider
-        // Its shape in world space, read when first needed.
-        bool simpleRead = false;
-        bool boxRead = false;
+        std::uint32_t rank = 0;  // its place in the tree's order of visits
+        std::uint64_t order = 0;  // fixture and child within its collider
+        std::uint8_t flags = 0;
+        b2AABB box;  // its tight box
+        // The box widened by kSweepMargin: pieces whose widened boxes are apart never meet.
+        float lox = 0, loy = 0, hix = 0, hiy = 0;
         SimplePiece simple;
-        b2AABB box;
-
-        const SimplePiece& Simple() {
-            if (!simpleRead) {
-                simple = SimpleOf(fixture->GetShape(), body->GetTransform());
-                simpleRead = true;
-            }
-            return simple;
-        }
-        const b2AABB& Box() {
-            if (!boxRead) {
-                fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), child);
-                boxRead = true;
-            }
-            return box;
+    };
+    struct Hit {
+        std::uint64_t order;  // the asking piece's
+        std::uint32_t rank;   // the other piece's
+        Collider2D* other;
+        bool operator<(const Hit& o) const {
+            return order != o.order ? order < o.order : rank < o.rank;
         }
     };
 
-    void Begin() { ++pass_; }
-
-    Proxy& At(const b2BroadPhase& bp, int32 id) {
-        const auto i = static_cast<std::size_t>(id);
-        if (i >= proxies_.size())
-            proxies_.resize(std::max<std::size_t>(i + 1, proxies_.size() * 2));
-        Proxy& p = proxies_[i];
-        if (p.pass == pass_) return p;
-        p = Proxy{};
-        p.pass = pass_;
-        const auto* proxy = static_cast<const b2FixtureProxy*>(bp.GetUserData(id));
-        p.fixture = proxy->fixture;
-        p.child = proxy->childIndex;
-        p.body = p.fixture->GetBody();
-        Collider2D* d = ColliderOf(p.fixture);
-        p.collider = d;
-        if (d != nullptr) {
-            p.flags = static_cast<std::uint8_t>(d->passFlags_ | (d->isTrigger_ ? kPassTrigger : 0));
-            p.index = d->index_;
-            p.layer = d->passLayer_;
-        }
-        return p;
-    }
-
-  private:
-    std::uint64_t pass_ = 0;
-    std::vector<Proxy> proxies_;
+    std::vector<Piece> pieces;
+    std::vector<std::uint64_t> sorted;  // (sortable lox << 32) | piece
+    std::vector<std::uint32_t> activeMovers, activeStatics;
+    std::vector<std::pair<std::size_t, Hit>> hits;  // the asking collider's index, the hit
+    std::vector<std::uint32_t> bucketStart;        // hits by asking collider
+    std::vector<Hit> bucketed;
 };
 
 template <class T>
@@ -933,77 +916,135 @@ void PhysicsWorld2D::PhysicsStep(float step) {
 void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index) {
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
 
-    // Trigger overlaps, from every collider that has a body. The broad phase's candidates are
-    // sifted as it finds them, cheapest tests first, from what the pass read of each proxy.
+    // Trigger overlaps, from every collider that has a body.
     if (pass_ == nullptr) pass_ = std::make_unique<PhysicsWorld2DPass>();
     PhysicsWorld2DPass& pass = *pass_;
-    pass.Begin();
+    using Piece = PhysicsWorld2DPass::Piece;
     passKey_ = HearingKey();
-    struct Query {
-        const PhysicsWorld2D* world;
-        const b2BroadPhase* bp;
-        PhysicsWorld2DPass* pass;
-        const b2Body* selfBody;
-        const Collider2D* asking;
-        bool askingTrigger;
-        std::vector<int32> found;
-        bool QueryCallback(int32 proxyId) {
-            const PhysicsWorld2DPass::Proxy& p = pass->At(*bp, proxyId);
-            if ((p.flags & kPassIn) == 0) return true;  // no collider, or one left out
-            if (p.body == selfBody || p.collider == asking) return true;
-            if (!askingTrigger && (p.flags & kPassTrigger) == 0) return true;
-            // A pair with an earlier asking collider was decided when that one asked (the
-            // tests are symmetric and its pieces found these).
-            if ((p.flags & kPassAsks) != 0 && p.index < asking->index_) return true;
-            if (!world->LayersCollide(asking->passLayer_, p.layer)) return true;
-            found.push_back(proxyId);
-            return true;
-        }
-    } query{this, &bp, &pass, nullptr, nullptr, false, {}};
     // What each collider brings to this pass, read once: whether it takes part, whether its
-    // pieces ask the broad phase (those with a body), and its layer.
+    // pieces ask for overlaps (those with a body), and its layer.
     for (Collider2D* c : colliders_) {
         c->passFlags_ = 0;
         if (!c->Participates()) continue;
         c->passFlags_ = kPassIn | (c->attached_.Get() != nullptr ? kPassAsks : 0);
         c->passLayer_ = c->Layer();
     }
-    for (Collider2D* c : colliders_) {
-        if ((c->passFlags_ & kPassAsks) == 0) continue;
-        query.asking = c;
-        query.askingTrigger = c->isTrigger_;
+    // Every piece that takes part, in the order the tree visits them.
+    struct Everything {
+        const b2BroadPhase* bp;
+        std::vector<Piece>* pieces;
+        std::uint32_t rank = 0;
+        bool QueryCallback(int32 id) {
+            const std::uint32_t r = rank++;
+            const auto* proxy = static_cast<const b2FixtureProxy*>(bp->GetUserData(id));
+            Collider2D* c = ColliderOf(proxy->fixture);
+            if (c == nullptr || (c->passFlags_ & kPassIn) == 0) return true;
+            Piece& p = pieces->emplace_back();
+            p.fixture = proxy->fixture;
+            p.body = proxy->fixture->GetBody();
+            p.collider = c;
+            p.child = proxy->childIndex;
+            p.rank = r;
+            p.flags = static_cast<std::uint8_t>(c->passFlags_ | (c->isTrigger_ ? kPassTrigger : 0));
+            return true;
+        }
+    } everything{&bp, &pass.pieces};
+    pass.pieces.clear();
+    b2AABB all;
+    all.lowerBound.Set(-b2_maxFloat, -b2_maxFloat);
+    all.upperBound.Set(b2_maxFloat, b2_maxFloat);
+    bp.Query(&everything, all);
+
+    pass.sorted.clear();
+    for (std::size_t i = 0; i < pass.pieces.size(); ++i) {
+        Piece& p = pass.pieces[i];
+        const b2Transform& xf = p.body->GetTransform();
+        p.fixture->GetShape()->ComputeAABB(&p.box, xf, p.child);
+        p.simple = SimpleOf(p.fixture->GetShape(), xf);
+        p.lox = p.box.lowerBound.x - kSweepMargin;
+        p.loy = p.box.lowerBound.y - kSweepMargin;
+        p.hix = p.box.upperBound.x + kSweepMargin;
+        p.hiy = p.box.upperBound.y + kSweepMargin;
+        if ((p.flags & kPassAsks) != 0) {
+            const std::vector<b2Fixture*>& own = p.collider->fixtures_;
+            const auto at = std::find(own.begin(), own.end(), p.fixture) - own.begin();
+            p.order = (static_cast<std::uint64_t>(at) << 32) | static_cast<std::uint32_t>(p.child);
+        }
+        pass.sorted.push_back((static_cast<std::uint64_t>(SortableBits(p.lox)) << 32) | i);
+    }
+    std::sort(pass.sorted.begin(), pass.sorted.end());
+
+    // A pair whose boxes meet: asked by the earlier of its colliders that have a body, tested
+    // with the asking piece first (as its own query would have).
+    pass.hits.clear();
+    auto consider = [&](const Piece& p, const Piece& q) {
+        if (p.collider == q.collider || p.body == q.body) return;
+        if (((p.flags | q.flags) & kPassTrigger) == 0) return;
+        const bool pFirst = (p.flags & kPassAsks) != 0 &&
+                            ((q.flags & kPassAsks) == 0 || p.collider->index_ < q.collider->index_);
+        const Piece& a = pFirst ? p : q;
+        const Piece& b = pFirst ? q : p;
+        if (!LayersCollide(a.collider->passLayer_, b.collider->passLayer_)) return;
+        int sure = 0;
+        if (a.simple.kind != SimplePiece::kNone && b.simple.kind != SimplePiece::kNone)
+            sure = SureOverlap(a.simple, b.simple);
+        if (sure < 0) return;
+        if (sure == 0 && (!TightBoxesMeet(a.box, b.box) ||
+                          !ShapesOverlapExactly(a.fixture->GetShape(), a.child,
+                                                a.body->GetTransform(), b.fixture->GetShape(),
+                                                b.child, b.body->GetTransform())))
+            return;
+        pass.hits.push_back({a.collider->index_, {a.order, b.rank, b.collider}});
+    };
+    // The sweep: each piece meets the pieces still open when it starts (those without a body
+    // only meet pieces with one).
+    pass.activeMovers.clear();
+    pass.activeStatics.clear();
+    auto meetOpen = [&](const Piece& p, std::vector<std::uint32_t>& open) {
+        std::size_t kept = 0;
+        for (std::uint32_t j : open) {
+            const Piece& q = pass.pieces[j];
+            if (q.hix < p.lox) continue;  // ended before this one starts
+            open[kept++] = j;
+            if (q.loy <= p.hiy && p.loy <= q.hiy) consider(p, q);
+        }
+        open.resize(kept);
+    };
+    for (std::uint64_t key : pass.sorted) {
+        const auto i = static_cast<std::uint32_t>(key);
+        const Piece& p = pass.pieces[i];
+        const bool asks = (p.flags & kPassAsks) != 0;
+        meetOpen(p, pass.activeMovers);
+        if (asks) meetOpen(p, pass.activeStatics);
+        (asks ? pass.activeMovers : pass.activeStatics).push_back(i);
+    }
+
+    // The hits by asking collider, each collider's in the order of its own queries; a pair found
+    // by several pieces counts once, where first found.
+    const std::size_t n = colliders_.size();
+    pass.bucketStart.assign(n + 1, 0);
+    for (const auto& [at, hit] : pass.hits) ++pass.bucketStart[at + 1];
+    for (std::size_t i = 0; i < n; ++i) pass.bucketStart[i + 1] += pass.bucketStart[i];
+    pass.bucketed.resize(pass.hits.size());
+    {
+        std::vector<std::uint32_t>& next = pass.activeMovers;  // reused as the write cursors
+        next.assign(pass.bucketStart.begin(), pass.bucketStart.end() - 1);
+        for (const auto& [at, hit] : pass.hits) pass.bucketed[next[at]++] = hit;
+    }
+    for (std::size_t ci = 0; ci < n; ++ci) {
+        const auto begin = pass.bucketed.begin() + pass.bucketStart[ci];
+        const auto end = pass.bucketed.begin() + pass.bucketStart[ci + 1];
+        if (begin == end) continue;
+        std::sort(begin, end);
+        Collider2D* c = colliders_[ci];
         const std::uint8_t hearsC = Hears(c);
-        // Pairs of this asking collider found by one of its pieces are not tested again.
         const std::uint64_t mark = ++pairMarks_;
-        for (b2Fixture* f : c->fixtures_) {
-            const b2Transform& xf = f->GetBody()->GetTransform();
-            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-                b2AABB box;
-                f->GetShape()->ComputeAABB(&box, xf, i);
-                const SimplePiece simple = SimpleOf(f->GetShape(), xf);
-                query.selfBody = f->GetBody();
-                query.found.clear();
-                bp.Query(&query, box);
-                for (int32 id : query.found) {
-                    PhysicsWorld2DPass::Proxy& g = pass.At(bp, id);
-                    Collider2D* d = g.collider;
-                    if (d->pairMark_ == mark) continue;
-                    int sure = 0;
-                    if (simple.kind != SimplePiece::kNone) {
-                        const SimplePiece& other = g.Simple();
-                        if (other.kind != SimplePiece::kNone) sure = SureOverlap(simple, other);
-                    }
-                    if (sure < 0) continue;
-                    if (sure == 0 &&
-                        (!TightBoxesMeet(box, g.Box()) ||
-                         !ShapesOverlapExactly(f->GetShape(), i, xf, g.fixture->GetShape(), g.child,
-                                               g.body->GetTransform())))
-                        continue;
-                    d->pairMark_ = mark;
-                    index.Insert(KeyOf(c, d, true), out.size());
-                    out.push_back({c, d, true, hearsC, Hears(d), {}});
-                }
-            }
+        for (auto h = begin; h != end; ++h) {
+            Collider2D* d = h->other;
+            if (d->pairMark_ == mark) continue;
+            d->pairMark_ = mark;
+            index.Insert(KeyOf(c, d, true), out.size());
+            out.push_back({c, d, true, hearsC, Hears(d), {}});
         }
     }
 
@@ -1072,6 +1113,9 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         if (HearingKey() == passKey) return sideA ? r.hearsA : r.hearsB;
         return Hears(sideA ? r.a : r.b);
     };
+    // The pairs of the last step found again (the others are looked for once more below, as
+    // pairs nobody hears are passed by here).
+    std::vector<bool> held(previous.size());
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < DispatchList().size(); ++i) {
         const ContactRecord& r = DispatchList()[i];
@@ -1080,7 +1124,11 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         const bool trigger = r.trigger;
         const std::uint8_t heard = hears(i, true) | hears(i, false);
         if ((heard & (CallbackBit(!trigger, kEnter) | CallbackBit(!trigger, kStay))) == 0) continue;
-        int phase = heldIn(previous, before, cursor, KeyOf(a, b, trigger)) ? kStay : kEnter;
+        int phase = kEnter;
+        if (heldIn(previous, before, cursor, KeyOf(a, b, trigger))) {
+            phase = kStay;
+            held[cursor - 1] = true;
+        }
         const std::uint8_t bit = CallbackBit(!trigger, phase);
         // The record is looked up again after each callback (the list may have been kept).
         if (trigger) {
@@ -1094,8 +1142,9 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         }
     }
     cursor = 0;
-    for (const ContactRecord& r : previous) {
-        if (heldIn(DispatchList(), now, cursor, KeyOf(r.a, r.b, r.trigger))) continue;
+    for (std::size_t j = 0; j < previous.size(); ++j) {
+        const ContactRecord& r = previous[j];
+        if (held[j] || heldIn(DispatchList(), now, cursor, KeyOf(r.a, r.b, r.trigger))) continue;
         // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
         bool aIn = r.a->Participates();
         bool bIn = r.b->Participates();
