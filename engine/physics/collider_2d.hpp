@@ -128,6 +128,18 @@ class Collider2D : public Component {
     int passLayer_ = 0;
     // The asking collider of the trigger pass whose pair with this one was last found.
     std::uint64_t pairMark_ = 0;
+    // Where its trigger pairs as the asking side lie in the contacts found by a pass: the
+    // latest pass that found any, and the one before.
+    struct ContactGroup {
+        std::uint64_t pass = 0;
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+    ContactGroup group_;
+    ContactGroup lastGroup_;
+    // The dispatch's mark of the partners it looks for, and the place of the pair.
+    std::uint64_t dispatchMark_ = 0;
+    std::uint32_t dispatchAt_ = 0;
     // The callbacks (ContactReceiver2D bits) that some receiver of its contacts may take, as
     // found under that key.
     ContactHearingKey hearsKey_;

@@ -190,6 +190,10 @@ class PhysicsWorld2DPairs {
   public:
     explicit PhysicsWorld2DPairs(std::size_t expected) { Reserve(expected); }
 
+    // False for the pass's own index, which holds only the collisions: the trigger pairs are
+    // found through their colliders' groups.
+    bool holdsTriggers = true;
+
     // The index held for the key, else `value`, now held; second: whether it was added.
     std::pair<std::size_t, bool> Insert(const PairKey& key, std::size_t value) {
         if ((count_ + 1) * 2 > slots_.size()) Reserve(slots_.size());
@@ -248,7 +252,7 @@ class PhysicsWorld2DPass {
         const b2Body* body = nullptr;
         Collider2D* collider = nullptr;
         int child = 0;
-        std::uint32_t rank = 0;  // its place in the tree's order of visits
+        std::uint32_t rank = 0;   // its place in the tree's order of visits
         std::uint64_t order = 0;  // fixture and child within its collider
         std::uint8_t flags = 0;
         b2AABB box;  // its tight box
@@ -269,7 +273,7 @@ class PhysicsWorld2DPass {
     std::vector<std::uint64_t> sorted;  // (sortable lox << 32) | piece
     std::vector<std::uint32_t> activeMovers, activeStatics;
     std::vector<std::pair<std::size_t, Hit>> hits;  // the asking collider's index, the hit
-    std::vector<std::uint32_t> bucketStart;        // hits by asking collider
+    std::vector<std::uint32_t> bucketStart;         // hits by asking collider
     std::vector<Hit> bucketed;
 };
 
@@ -896,27 +900,32 @@ void PhysicsWorld2D::PhysicsStep(float step) {
     world_->Step(step, 8, 3);
     WriteBack();
     std::vector<ContactRecord> found;
-    auto index = std::make_unique<PhysicsWorld2DPairs>(contacts_.size() + 16);
+    auto index = std::make_shared<PhysicsWorld2DPairs>(16);
+    // The last step's list, with its colliders' groups, as long as nothing changed it since.
+    const std::uint64_t previousPass = contactsIndexValid_ ? passSerial_ : 0;
     FindContacts(found, *index);
     KeepDispatchList();  // a step run from a contact callback
     std::vector<ContactRecord> previous = std::move(contacts_);
     contacts_ = std::move(found);
     // The index of the last step's contacts serves as long as nothing changed them since.
-    std::unique_ptr<PhysicsWorld2DPairs> before = std::move(contactsIndex_);
+    std::shared_ptr<PhysicsWorld2DPairs> before = std::move(contactsIndex_);
     if (before == nullptr || !contactsIndexValid_) {
-        before = std::make_unique<PhysicsWorld2DPairs>(previous.size());
+        before = std::make_shared<PhysicsWorld2DPairs>(previous.size());
         for (std::size_t i = 0; i < previous.size(); ++i)
             before->Insert(KeyOf(previous[i].a, previous[i].b, previous[i].trigger), i);
     }
-    contactsIndex_ = std::move(index);
+    // Kept here too: a step run from a callback replaces the world's.
+    std::shared_ptr<PhysicsWorld2DPairs> now = std::move(index);
+    contactsIndex_ = now;
     contactsIndexValid_ = true;
-    Dispatch(previous, *before, *contactsIndex_);
+    Dispatch(previous, previousPass, *before, *now);
 }
 
 void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index) {
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
 
     // Trigger overlaps, from every collider that has a body.
+    ++passSerial_;
     if (pass_ == nullptr) pass_ = std::make_unique<PhysicsWorld2DPass>();
     PhysicsWorld2DPass& pass = *pass_;
     using Piece = PhysicsWorld2DPass::Piece;
@@ -989,10 +998,10 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         if (a.simple.kind != SimplePiece::kNone && b.simple.kind != SimplePiece::kNone)
             sure = SureOverlap(a.simple, b.simple);
         if (sure < 0) return;
-        if (sure == 0 && (!TightBoxesMeet(a.box, b.box) ||
-                          !ShapesOverlapExactly(a.fixture->GetShape(), a.child,
-                                                a.body->GetTransform(), b.fixture->GetShape(),
-                                                b.child, b.body->GetTransform())))
+        if (sure == 0 &&
+            (!TightBoxesMeet(a.box, b.box) ||
+             !ShapesOverlapExactly(a.fixture->GetShape(), a.child, a.body->GetTransform(),
+                                   b.fixture->GetShape(), b.child, b.body->GetTransform())))
             return;
         pass.hits.push_back({a.collider->index_, {a.order, b.rank, b.collider}});
     };
@@ -1039,14 +1048,17 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         Collider2D* c = colliders_[ci];
         const std::uint8_t hearsC = Hears(c);
         const std::uint64_t mark = ++pairMarks_;
+        const auto first = static_cast<std::uint32_t>(out.size());
         for (auto h = begin; h != end; ++h) {
             Collider2D* d = h->other;
             if (d->pairMark_ == mark) continue;
             d->pairMark_ = mark;
-            index.Insert(KeyOf(c, d, true), out.size());
             out.push_back({c, d, true, hearsC, Hears(d), {}});
         }
+        if (c->group_.pass != passSerial_) c->lastGroup_ = c->group_;
+        c->group_ = {passSerial_, first, static_cast<std::uint32_t>(out.size())};
     }
+    index.holdsTriggers = false;
 
     // Collisions, from the simulation.
     for (b2Contact* ct = world_->GetContactList(); ct != nullptr; ct = ct->GetNext()) {
@@ -1079,7 +1091,8 @@ void PhysicsWorld2D::KeepDispatchList() {
 }
 
 void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
-                              const PhysicsWorld2DPairs& before, const PhysicsWorld2DPairs& now) {
+                              std::uint64_t previousPass, const PhysicsWorld2DPairs& before,
+                              const PhysicsWorld2DPairs& now) {
     // Callbacks may query the contacts while we go through them, and end some (a collider
     // destroyed): the list is copied as it is before any such change (KeepDispatchList). A step
     // run from a callback dispatches within this one, which keeps its copy meanwhile.
@@ -1113,10 +1126,78 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         if (HearingKey() == passKey) return sideA ? r.hearsA : r.hearsB;
         return Hears(sideA ? r.a : r.b);
     };
+    // Trigger pairs are looked for in their colliders' groups (where each asking collider's pairs
+    // lie in a list) while no step has run from a callback since; collisions, and trigger pairs
+    // after such a step, in the lists' indexes (built whole when first needed).
+    const std::uint64_t currentPass = passSerial_;
+    auto groupsHold = [&] { return passSerial_ == currentPass; };
+    auto groupIn = [](const Collider2D* c, std::uint64_t pass) {
+        if (c->group_.pass == pass) return std::pair(c->group_.begin, c->group_.end);
+        if (c->lastGroup_.pass == pass) return std::pair(c->lastGroup_.begin, c->lastGroup_.end);
+        return std::pair(std::uint32_t{0}, std::uint32_t{0});
+    };
+    std::unique_ptr<PhysicsWorld2DPairs> wholeBefore, wholeNow;
+    auto whole = [](const std::vector<ContactRecord>& list, const PhysicsWorld2DPairs& index,
+                    std::unique_ptr<PhysicsWorld2DPairs>& built) -> const PhysicsWorld2DPairs& {
+        if (index.holdsTriggers) return index;
+        if (built == nullptr) {
+            built = std::make_unique<PhysicsWorld2DPairs>(list.size());
+            for (std::size_t i = 0; i < list.size(); ++i)
+                built->Insert(KeyOf(list[i].a, list[i].b, list[i].trigger), i);
+        }
+        return *built;
+    };
+    std::size_t cursor = 0;
+    // Whether the pair was in the last step's list, and where. The partners of one asking
+    // collider are marked at once, as its pairs come together.
+    const Collider2D* marked = nullptr;
+    std::uint64_t mark = 0;
+    auto heldBefore = [&](const ContactRecord& r, std::size_t& at) {
+        if (r.trigger && previousPass != 0 && groupsHold()) {
+            if (r.a != marked) {
+                marked = r.a;
+                mark = ++dispatchMarks_;
+                const auto [first, end] = groupIn(r.a, previousPass);
+                for (std::uint32_t j = first; j < end; ++j) {
+                    previous[j].b->dispatchMark_ = mark;
+                    previous[j].b->dispatchAt_ = j;
+                }
+            }
+            if (r.b->dispatchMark_ == mark) {
+                at = r.b->dispatchAt_;
+                return true;
+            }
+            // Asked by the other side then (the colliders' places changed).
+            const auto [first, end] = groupIn(r.b, previousPass);
+            for (std::uint32_t j = first; j < end; ++j) {
+                if (previous[j].b == r.a) {
+                    at = j;
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (!heldIn(previous, whole(previous, before, wholeBefore), cursor,
+                    KeyOf(r.a, r.b, r.trigger)))
+            return false;
+        at = cursor - 1;
+        return true;
+    };
+    auto heldNow = [&](const ContactRecord& r) {
+        const std::vector<ContactRecord>& list = DispatchList();
+        if (r.trigger && groupsHold()) {
+            for (const auto& [side, other] : {std::pair(r.a, r.b), std::pair(r.b, r.a)}) {
+                const auto [first, end] = groupIn(side, currentPass);
+                for (std::uint32_t j = first; j < end; ++j)
+                    if (list[j].b == other) return true;
+            }
+            return false;
+        }
+        return heldIn(list, whole(list, now, wholeNow), cursor, KeyOf(r.a, r.b, r.trigger));
+    };
     // The pairs of the last step found again (the others are looked for once more below, as
     // pairs nobody hears are passed by here).
     std::vector<bool> held(previous.size());
-    std::size_t cursor = 0;
     for (std::size_t i = 0; i < DispatchList().size(); ++i) {
         const ContactRecord& r = DispatchList()[i];
         Collider2D* a = r.a;
@@ -1125,9 +1206,10 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         const std::uint8_t heard = hears(i, true) | hears(i, false);
         if ((heard & (CallbackBit(!trigger, kEnter) | CallbackBit(!trigger, kStay))) == 0) continue;
         int phase = kEnter;
-        if (heldIn(previous, before, cursor, KeyOf(a, b, trigger))) {
+        std::size_t at = 0;
+        if (heldBefore(r, at)) {
             phase = kStay;
-            held[cursor - 1] = true;
+            held[at] = true;
         }
         const std::uint8_t bit = CallbackBit(!trigger, phase);
         // The record is looked up again after each callback (the list may have been kept).
@@ -1144,7 +1226,7 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
     cursor = 0;
     for (std::size_t j = 0; j < previous.size(); ++j) {
         const ContactRecord& r = previous[j];
-        if (held[j] || heldIn(DispatchList(), now, cursor, KeyOf(r.a, r.b, r.trigger))) continue;
+        if (held[j] || heldNow(r)) continue;
         // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
         bool aIn = r.a->Participates();
         bool bIn = r.b->Participates();

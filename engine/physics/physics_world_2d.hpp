@@ -191,8 +191,9 @@ class PhysicsWorld2D final : public EngineModule {
     void SyncCollider(Collider2D* collider, std::uint64_t now);
     void WriteBack();
     void FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index);
-    void Dispatch(const std::vector<ContactRecord>& previous, const PhysicsWorld2DPairs& before,
-                  const PhysicsWorld2DPairs& now);
+    // `previousPass`: the pass that found `previous` (its groups), 0 when it changed since.
+    void Dispatch(const std::vector<ContactRecord>& previous, std::uint64_t previousPass,
+                  const PhysicsWorld2DPairs& before, const PhysicsWorld2DPairs& now);
     template <class F>
     static void ForEachReceiver(Collider2D* self, std::uint8_t callbackBit, F&& f);
     // The callbacks that some receiver of the collider's contacts may take (a superset).
@@ -224,7 +225,7 @@ class PhysicsWorld2D final : public EngineModule {
     std::vector<HingeJoint2D*> joints_;
     std::vector<ContactRecord> contacts_;
     // The pairs of contacts_ as the last step found them; invalid once they were changed since.
-    std::unique_ptr<PhysicsWorld2DPairs> contactsIndex_;
+    std::shared_ptr<PhysicsWorld2DPairs> contactsIndex_;
     bool contactsIndexValid_ = false;
     TransformWatch watch_;
     std::unordered_map<const Transform*, Mirrors> mirrors_;
@@ -237,6 +238,9 @@ class PhysicsWorld2D final : public EngineModule {
     // The trigger pass's view of the broad phase's proxies, kept between steps.
     std::unique_ptr<PhysicsWorld2DPass> pass_;
     std::uint64_t pairMarks_ = 0;
+    // Counts the trigger passes (a collider's group names the pass it belongs to).
+    std::uint64_t passSerial_ = 0;
+    std::uint64_t dispatchMarks_ = 0;
     // Changes whenever a collider's body may have changed.
     std::uint64_t attachments_ = 0;
     // The key the last trigger pass found its contacts' hearers under.

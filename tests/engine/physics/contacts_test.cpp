@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "engine/physics/circle_collider_2d.hpp"
@@ -151,6 +152,84 @@ TEST_F(ContactsTest, AColliderDestroyedInACallbackEndsItsContactsWhenRemoved) {
     EXPECT_EQ(heroLog->Take(), (Events{"TriggerEnter:Coin", "TriggerExit:Coin"}));
     h.StepPhysics(1);
     EXPECT_TRUE(heroLog->Take().empty());
+}
+
+// Switching a collider off moves the last registered one into its place, so a pair may be asked
+// for by its other side from then on: it stays a stay.
+TEST_F(ContactsTest, PairsStayWhenTheirCollidersChangePlaces) {
+    GameObject* first = MakeBox(h, "First", {-10, 0}, {1, 1});
+    AddBody(first, RigidbodyType2D::Kinematic);
+    MakeBox(h, "Wall", {0.8f, 0.6f}, {0.5f, 0.5f});  // no body: only the row asks for it
+    std::array<ContactLog*, 3> logs{};
+    std::array<GameObject*, 3> row{};
+    for (int i = 0; i < 3; ++i) {
+        row[i] = MakeBox(h, std::string(1, static_cast<char>('A' + i)),
+                         {static_cast<float>(i) * 0.8f, 0}, {1, 1}, true);
+        AddBody(row[i], RigidbodyType2D::Kinematic);
+        logs[i] = row[i]->AddComponent<ContactLog>();
+    }
+    auto sorted = [](Events e) {
+        std::sort(e.begin(), e.end());
+        return e;
+    };
+    h.StepPhysics(1);
+    EXPECT_EQ(sorted(logs[1]->Take()),
+              (Events{"TriggerEnter:A", "TriggerEnter:C", "TriggerEnter:Wall"}));
+    logs[0]->Take();
+    logs[2]->Take();
+
+    first->GetComponent<Collider2D>()->SetEnabled(false);  // C takes its place
+    h.StepPhysics(2);
+    EXPECT_EQ(sorted(logs[0]->Take()), (Events{"TriggerStay:B", "TriggerStay:B"}));
+    EXPECT_EQ(sorted(logs[1]->Take()),
+              (Events{"TriggerStay:A", "TriggerStay:A", "TriggerStay:C", "TriggerStay:C",
+                      "TriggerStay:Wall", "TriggerStay:Wall"}));
+    EXPECT_EQ(sorted(logs[2]->Take()), (Events{"TriggerStay:B", "TriggerStay:B"}));
+
+    MoveTo(row[2], {5, 0});
+    h.StepPhysics(1);
+    EXPECT_EQ(sorted(logs[1]->Take()),
+              (Events{"TriggerExit:C", "TriggerStay:A", "TriggerStay:Wall"}));
+    EXPECT_EQ(logs[2]->Take(), (Events{"TriggerExit:B"}));
+}
+
+// Runs a physics step from its first stay.
+class Stepper : public engine::ScriptComponent {
+  public:
+    bool stepped = false;
+    void OnTriggerStay2D(Collider2D*) override {
+        if (stepped) return;
+        stepped = true;
+        engine::PhysicsWorld2D::Get().PhysicsStep(0.02f);
+    }
+};
+
+// The pairs of a step are told apart from those of the step run from one of its callbacks.
+TEST_F(ContactsTest, AStepRunFromACallbackLeavesTheOuterStepsPairsAlone) {
+    MakeBox(h, "Zone", {0, 0}, {4, 4}, true);
+    GameObject* stepper = MakeBox(h, "Stepper", {-1, 0}, {1, 1});
+    AddBody(stepper, RigidbodyType2D::Kinematic);
+    auto* s = stepper->AddComponent<Stepper>();
+    std::array<ContactLog*, 2> logs{};
+    std::array<GameObject*, 2> others{};
+    for (int i = 0; i < 2; ++i) {
+        others[i] = MakeBox(h, i == 0 ? "Near" : "Far", {static_cast<float>(i), 0}, {1, 1});
+        AddBody(others[i], RigidbodyType2D::Kinematic);
+        logs[i] = others[i]->AddComponent<ContactLog>();
+    }
+    h.StepPhysics(1);
+    EXPECT_EQ(logs[0]->Take(), (Events{"TriggerEnter:Zone"}));
+    EXPECT_EQ(logs[1]->Take(), (Events{"TriggerEnter:Zone"}));
+
+    MoveTo(others[1], {10, 0});  // leaves in the step the stepper steps from
+    h.StepPhysics(1);
+    ASSERT_TRUE(s->stepped);
+    // The inner step tells both; the outer one goes on with its own pairs.
+    EXPECT_EQ(logs[0]->Take(), (Events{"TriggerStay:Zone", "TriggerStay:Zone"}));
+    EXPECT_EQ(logs[1]->Take(), (Events{"TriggerExit:Zone"}));
+    h.StepPhysics(1);
+    EXPECT_EQ(logs[0]->Take(), (Events{"TriggerStay:Zone"}));
+    EXPECT_TRUE(logs[1]->Take().empty());
 }
 
 TEST_F(ContactsTest, ChildCollidersReportToTheirBodysObjectToo) {
