@@ -900,6 +900,7 @@ void PhysicsWorld2D::PhysicsStep(float step) {
     world_->Step(step, 8, 3);
     WriteBack();
     std::vector<ContactRecord> found;
+    found.reserve(contacts_.size() + 16);  // a step mostly finds what the last one did
     auto index = std::make_shared<PhysicsWorld2DPairs>(16);
     // The last step's list, with its colliders' groups, as long as nothing changed it since.
     const std::uint64_t previousPass = contactsIndexValid_ ? passSerial_ : 0;
@@ -1047,13 +1048,14 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         std::sort(begin, end);
         Collider2D* c = colliders_[ci];
         const std::uint8_t hearsC = Hears(c);
+        auto hears = [&](Collider2D* d) { return d->hearsKey_ == passKey_ ? d->hears_ : Hears(d); };
         const std::uint64_t mark = ++pairMarks_;
         const auto first = static_cast<std::uint32_t>(out.size());
         for (auto h = begin; h != end; ++h) {
             Collider2D* d = h->other;
             if (d->pairMark_ == mark) continue;
             d->pairMark_ = mark;
-            out.push_back({c, d, true, hearsC, Hears(d), {}});
+            out.push_back({c, d, true, hearsC, hears(d), {}});
         }
         if (c->group_.pass != passSerial_) c->lastGroup_ = c->group_;
         c->group_ = {passSerial_, first, static_cast<std::uint32_t>(out.size())};
@@ -1120,10 +1122,13 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
     // What a side hears, from its record while nothing changed since the pass. Pairs whose
     // sides take neither enter nor stay are passed by (whether a pair is held in a list does not
     // depend on the pairs looked up before).
+    // The key only changes in callbacks, and never back: it is compared again after each.
     const ContactHearingKey passKey = passKey_;
+    bool keyHolds = HearingKey() == passKey;
+    auto delivered = [&] { keyHolds = keyHolds && HearingKey() == passKey; };
     auto hears = [&](std::size_t i, bool sideA) {
         const ContactRecord& r = DispatchList()[i];
-        if (HearingKey() == passKey) return sideA ? r.hearsA : r.hearsB;
+        if (keyHolds) return sideA ? r.hearsA : r.hearsB;
         return Hears(sideA ? r.a : r.b);
     };
     // Trigger pairs are looked for in their colliders' groups (where each asking collider's pairs
@@ -1213,14 +1218,21 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         }
         const std::uint8_t bit = CallbackBit(!trigger, phase);
         // The record is looked up again after each callback (the list may have been kept).
-        if (trigger) {
-            if ((hears(i, true) & bit) != 0) DeliverTrigger(a, b, phase);
-            if ((hears(i, false) & bit) != 0) DeliverTrigger(b, a, phase);
-        } else {
-            if ((hears(i, true) & bit) != 0)
+        if ((hears(i, true) & bit) != 0) {
+            if (trigger) {
+                DeliverTrigger(a, b, phase);
+            } else {
                 DeliverCollision(a, b, &DispatchList()[i], true, phase);
-            if ((hears(i, false) & bit) != 0)
+            }
+            delivered();
+        }
+        if ((hears(i, false) & bit) != 0) {
+            if (trigger) {
+                DeliverTrigger(b, a, phase);
+            } else {
                 DeliverCollision(b, a, &DispatchList()[i], false, phase);
+            }
+            delivered();
         }
     }
     cursor = 0;
