@@ -350,9 +350,6 @@ void RenderModule::UpdateVisibility() {
     BuildRecords();
     Camera* main = MainCamera();
     std::vector<std::pair<Handle<Renderer>, bool>> changes;
-    // Everything not in the records (switched off, disabled, drawn by an overlay) is invisible.
-    std::vector<Renderer*> seen;
-    seen.reserve(records_.size());
     Matrix3x4 w2c;
     std::optional<ViewVolume> view;
     if (main != nullptr) {
@@ -368,6 +365,7 @@ void RenderModule::UpdateVisibility() {
         }
         rec.renderer->visibleMark_ = true;
     }
+    // Everything not in the records (switched off, disabled, drawn by an overlay) is invisible.
     for (auto& h : renderers_) {
         Renderer* r = h.Get();
         if (r == nullptr) continue;

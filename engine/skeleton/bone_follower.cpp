@@ -1,6 +1,7 @@
 #include "engine/skeleton/bone_follower.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
@@ -52,6 +53,7 @@ void BoneFollower::Bind() {
     }
     bound_ = s;
     boneGeneration_ = -1;
+    followMemo_.valid = false;
     s->AddFollower(this);
     for (auto& c : constraints_) {
         if (c) s->AddConstraint(c.Get());
@@ -68,6 +70,7 @@ void BoneFollower::Unbind() {
     }
     bound_.Reset();
     bone_ = nullptr;
+    followMemo_.valid = false;
 }
 
 void BoneFollower::AddConstraint(BoneConstraint* constraint) {
@@ -134,16 +137,36 @@ void BoneFollower::ApplyFollow() {
     if (b == nullptr) return;
     Transform* st = bound_->GetTransform();
     Transform* t = GetTransform();
-    Vector3 w = st->TransformPoint(Vector3(b->WorldX(), b->WorldY(), 0));
-    t->SetPosition(Vector3(w.x, w.y, t->Position().z));
+    const std::array<std::uint32_t, 4> read = {
+        std::bit_cast<std::uint32_t>(b->WorldX()), std::bit_cast<std::uint32_t>(b->WorldY()),
+        std::bit_cast<std::uint32_t>(b->A()), std::bit_cast<std::uint32_t>(b->C())};
+    FollowMemo& m = followMemo_;
+    if (m.valid && m.from == st && m.rotation == followRotation_ && m.bone == read &&
+        st->HierarchyChangeStamp() <= m.stamp && t->HierarchyChangeStamp() <= m.stamp)
+        return;
+    Follow(*b, *st, *t);
+    // A NaN written never equals itself, so each follow writes it again: keep doing so.
+    const Vector3 lp = t->LocalPosition();
+    const Quaternion lr = t->LocalRotation();
+    m.valid = lp.x == lp.x && lp.y == lp.y && lp.z == lp.z && lr.x == lr.x && lr.y == lr.y &&
+              lr.z == lr.z && lr.w == lr.w;
+    m.rotation = followRotation_;
+    m.from = st;
+    m.bone = read;
+    m.stamp = Transform::ChangeCounter();
+}
+
+void BoneFollower::Follow(const Bone& b, const Transform& st, Transform& t) const {
+    Vector3 w = st.TransformPoint(Vector3(b.WorldX(), b.WorldY(), 0));
+    t.SetPosition(Vector3(w.x, w.y, t.Position().z));
     if (!followRotation_) return;
-    Vector3 end = st->TransformPoint(Vector3(b->WorldX() + b->A(), b->WorldY() + b->C(), 0));
+    Vector3 end = st.TransformPoint(Vector3(b.WorldX() + b.A(), b.WorldY() + b.C(), 0));
     Vector3 dir = end - w;
-    if (Transform* parent = t->Parent())
+    if (Transform* parent = t.Parent())
         dir = parent->InverseTransformPoint(end) - parent->InverseTransformPoint(w);
     float angle = std::atan2(dir.y, dir.x) * kRad2Deg;
-    if (t->LocalScale().x < 0) angle += 180;
-    t->SetLocalRotation(Quaternion::Euler(0, 0, angle));
+    if (t.LocalScale().x < 0) angle += 180;
+    t.SetLocalRotation(Quaternion::Euler(0, 0, angle));
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace engine {
 class Bone;
 class BoneConstraint;
 class SkeletonAnimation;
+class Transform;
 
 enum class BoneFollowerMode { Follow, Override };
 
@@ -51,13 +54,27 @@ class BoneFollower final : public Component {
   private:
     void Bind();
     void Unbind();
+    // Places `t` on the bone seen through the skeleton's transform `st`.
+    void Follow(const Bone& b, const Transform& st, Transform& t) const;
 
     Handle<SkeletonAnimation> skeletonAnimation_;
     std::string boneName_;
     BoneFollowerMode mode_ = BoneFollowerMode::Follow;
     bool followRotation_ = true;
 
+    // What the last follow read, and the change counter once it had written. While the bone's
+    // world values (bit for bit), the settings and both transforms' chains are as they were,
+    // following again would write what the transform already holds, so it is skipped.
+    struct FollowMemo {
+        bool valid = false;
+        bool rotation = false;
+        const Transform* from = nullptr;
+        std::array<std::uint32_t, 4> bone{};  // world x, y, a, c
+        std::uint64_t stamp = 0;
+    };
+
     Handle<SkeletonAnimation> bound_;
+    FollowMemo followMemo_;
     Bone* bone_ = nullptr;
     int boneGeneration_ = -1;
     bool warned_ = false;

@@ -149,47 +149,82 @@ void SkeletonAnimation::RemoveConstraint(BoneConstraint* constraint) {
         std::erase_if(constraints_, [](const Handle<BoneConstraint>& h) { return !h; });
 }
 
-const SkeletonGeometry& SkeletonAnimation::Geometry() {
-    geometry_.Clear();
-    if (!skeleton_) return geometry_;
+template <class Visit>
+float SkeletonAnimation::VisitShownRegions(Visit&& visit) {
     if (skeleton_->WorldDirty()) skeleton_->UpdateWorldTransform();
     Transform* t = GetTransform();
     Vector3 o = t->TransformPoint(Vector3::Zero());
     Vector3 ex = t->TransformPoint(Vector3::Right()) - o;
     Vector3 ey = t->TransformPoint(Vector3::Up()) - o;
-    geometry_.z = o.z;
-    const Color tint = skeleton_->GetColor();
+    std::size_t vertices = 0;
     for (Slot* slot : skeleton_->DrawOrder()) {
         const Attachment* att = slot->GetAttachment();
         if (att == nullptr || att->Type() != AttachmentType::Region) continue;
-        if (geometry_.vertices.size() + 4 > 65535) break;
+        if (vertices + 4 > 65535) break;  // 16-bit indices
+        vertices += 4;
         const auto& region = static_cast<const RegionAttachment&>(*att);
         Vector2 corners[4];
         region.ComputeWorldVertices(slot->GetBone(), corners);
-        SkeletonDrawPart part;
-        part.image = &region.image;
-        part.slotName = &slot->Name();
-        part.blend = slot->Data().blend;
-        part.color = tint * slot->GetColor() * region.color;
-        part.dark = slot->GetDarkColor();
-        part.firstVertex = static_cast<int>(geometry_.vertices.size());
-        part.vertexCount = 4;
-        part.firstIndex = static_cast<int>(geometry_.indices.size());
-        part.indexCount = 6;
-        const Vector2 uvs[4] = {{region.u0, region.v1},
-                                {region.u1, region.v1},
-                                {region.u1, region.v0},
-                                {region.u0, region.v0}};
-        for (int i = 0; i < 4; ++i) {
-            Vector3 w = o + ex * corners[i].x + ey * corners[i].y;
-            geometry_.vertices.push_back({{w.x, w.y}, uvs[i]});
+        for (Vector2& c : corners) {
+            Vector3 w = o + ex * c.x + ey * c.y;
+            c = {w.x, w.y};
         }
-        auto v = static_cast<std::uint16_t>(part.firstVertex);
-        for (std::uint16_t k : {0, 1, 2, 2, 3, 0})
-            geometry_.indices.push_back(static_cast<std::uint16_t>(v + k));
-        geometry_.parts.push_back(part);
+        visit(*slot, region, corners, o.z);
     }
+    return o.z;
+}
+
+const SkeletonGeometry& SkeletonAnimation::Geometry() {
+    geometry_.Clear();
+    if (!skeleton_) return geometry_;
+    const Color tint = skeleton_->GetColor();
+    geometry_.z = VisitShownRegions(
+        [&](const Slot& slot, const RegionAttachment& region, const Vector2(&corners)[4], float) {
+            SkeletonDrawPart part;
+            part.image = &region.image;
+            part.slotName = &slot.Name();
+            part.blend = slot.Data().blend;
+            part.color = tint * slot.GetColor() * region.color;
+            part.dark = slot.GetDarkColor();
+            part.firstVertex = static_cast<int>(geometry_.vertices.size());
+            part.vertexCount = 4;
+            part.firstIndex = static_cast<int>(geometry_.indices.size());
+            part.indexCount = 6;
+            const Vector2 uvs[4] = {{region.u0, region.v1},
+                                    {region.u1, region.v1},
+                                    {region.u1, region.v0},
+                                    {region.u0, region.v0}};
+            for (int i = 0; i < 4; ++i) geometry_.vertices.push_back({corners[i], uvs[i]});
+            auto v = static_cast<std::uint16_t>(part.firstVertex);
+            for (std::uint16_t k : {0, 1, 2, 2, 3, 0})
+                geometry_.indices.push_back(static_cast<std::uint16_t>(v + k));
+            geometry_.parts.push_back(part);
+        });
     return geometry_;
+}
+
+namespace {
+// Bounds::Encapsulate, inlined for the per-vertex loop: the same operations, so the same box.
+inline void Grow(Bounds& b, Vector3 p) {
+    Vector3 mn = b.Min(), mx = b.Max();
+    mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
+    mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
+    b.center = (mn + mx) * 0.5f;
+    b.extents = (mx - mn) * 0.5f;
+}
+}  // namespace
+
+Bounds SkeletonAnimation::GeometryBounds(Vector3 fallback) {
+    if (!skeleton_) return Bounds(fallback, Vector3::Zero());
+    bool any = false;
+    Bounds b;
+    VisitShownRegions(
+        [&](const Slot&, const RegionAttachment&, const Vector2(&corners)[4], float z) {
+            if (!any) b = Bounds({corners[0].x, corners[0].y, z}, Vector3::Zero());
+            any = true;
+            for (const Vector2& c : corners) Grow(b, {c.x, c.y, z});
+        });
+    return any ? b : Bounds(fallback, Vector3::Zero());
 }
 
 }  // namespace engine

@@ -57,6 +57,9 @@ class SkeletonAnimation final : public Component {
 
     // The visible attachments in world space, in draw order (for the renderer).
     const SkeletonGeometry& Geometry();
+    // The world box around the vertices of Geometry() (empty at `fallback` when nothing is
+    // shown), worked out without building the geometry: what visibility needs each frame.
+    Bounds GeometryBounds(Vector3 fallback);
 
     // Incremented whenever the skeleton is rebuilt (followers re-resolve their bones).
     int Generation() const { return generation_; }
@@ -73,6 +76,11 @@ class SkeletonAnimation final : public Component {
 
   private:
     void Initialize();
+    // Poses the world if needed and calls visit(slot, region, corners, z) for every region shown,
+    // in draw order, with its corners in engine world space, and returns that z; the one walk
+    // behind Geometry() and GeometryBounds(), so both see the same vertices.
+    template <class Visit>
+    float VisitShownRegions(Visit&& visit);
 
     std::string skeletonDataAsset_;
     std::string initialSkinName_;

@@ -15,29 +15,24 @@ void SkeletonRenderer::Reflect(ClassBuilder<SkeletonRenderer>& c) {
 }
 
 SkeletonAnimation* SkeletonRenderer::Animation() const {
-    return GetGameObject() != nullptr ? GetGameObject()->GetComponent<SkeletonAnimation>()
-                                      : nullptr;
+    const GameObject* go = GetGameObject();
+    if (go == nullptr) return nullptr;
+    // Looked up again only when the object's components changed or the one found has died:
+    // until then it is still the first live one.
+    if (animationStamp_ != go->ComponentsStamp() ||
+        (animation_ != nullptr && !animation_->IsAlive())) {
+        animation_ = go->GetComponent<SkeletonAnimation>();
+        animationStamp_ = go->ComponentsStamp();
+    }
+    return animation_;
 }
-
-namespace {
-
-// World box around the geometry (empty at `fallback` when nothing is shown).
-Bounds GeometryBounds(const SkeletonGeometry& g, Vector3 fallback) {
-    if (g.vertices.empty()) return Bounds(fallback, Vector3::Zero());
-    Vector3 first{g.vertices[0].position.x, g.vertices[0].position.y, g.z};
-    Bounds b(first, Vector3::Zero());
-    for (const SkeletonVertex& v : g.vertices) b.Encapsulate({v.position.x, v.position.y, g.z});
-    return b;
-}
-
-}  // namespace
 
 Bounds SkeletonRenderer::WorldBounds(const Matrix3x4& localToWorld) const {
     SkeletonAnimation* a = Animation();
     const Vector3 origin = localToWorld.MultiplyPoint(Vector3::Zero());
     if (a == nullptr) return Bounds(origin, Vector3::Zero());
     // The geometry is already in world space.
-    return GeometryBounds(a->Geometry(), origin);
+    return a->GeometryBounds(origin);
 }
 
 Bounds SkeletonRenderer::LocalBounds() const {

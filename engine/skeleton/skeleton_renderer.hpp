@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,8 @@ class SkeletonRenderer final : public MeshRenderer {
     const Texture* ImageFor(const std::string& path);
 
     std::unordered_map<std::string, std::shared_ptr<Texture>> images_;
+    mutable SkeletonAnimation* animation_ = nullptr;
+    mutable std::uint64_t animationStamp_ = 0;  // the object's components stamp it was found at
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/skeleton/bone_constraint.hpp"
 #include "engine/skeleton/bone_follower.hpp"
 #include "engine/skeleton/eye_constraint.hpp"
@@ -17,6 +19,7 @@ using engine::BoneFollower;
 using engine::BoneFollowerMode;
 using engine::GameObject;
 using engine::SkeletonAnimation;
+using engine::Transform;
 using engine::Vector3;
 using engine::testing::Harness;
 
@@ -278,6 +281,126 @@ TEST_F(SkeletonComponentTest, GeometryGivesTheVisibleAttachmentsInWorldSpaceInDr
     EXPECT_NEAR(tr.x, 1 - 0.5f, 1e-4);
     EXPECT_NEAR(tr.y, 1 + 1.5f, 1e-4);
     EXPECT_EQ(engine::SkeletonModule::Get().ActiveSkeletons(), std::vector<SkeletonAnimation*>{s});
+}
+
+// Bit for bit: a skipped follow or a box worked out apart must equal the full computation.
+void ExpectSame(Vector3 a, Vector3 b, const char* what) {
+    EXPECT_EQ(a.x, b.x) << what;
+    EXPECT_EQ(a.y, b.y) << what;
+    EXPECT_EQ(a.z, b.z) << what;
+}
+
+TEST_F(SkeletonComponentTest, AFollowerLandsWhereAFreshFollowPutsItWhateverMovedSinceTheLast) {
+    struct Case {
+        const char* what;
+        bool followRotation;
+        void (*change)(GameObject* hero, GameObject* other, GameObject* holder, BoneFollower* f);
+    };
+    const Case cases[] = {
+        {"the skeleton's object moves", true,
+         [](GameObject* hero, GameObject*, GameObject*, BoneFollower*) {
+             hero->GetTransform()->SetPosition({3, 1, 0});
+         }},
+        {"the follower's parent turns", true,
+         [](GameObject*, GameObject*, GameObject* holder, BoneFollower*) {
+             holder->GetTransform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 40));
+         }},
+        {"code moves the follower", true,
+         [](GameObject*, GameObject*, GameObject*, BoneFollower* f) {
+             f->GetTransform()->SetPosition({-4, 2, 0});
+         }},
+        {"code turns the follower", true,
+         [](GameObject*, GameObject*, GameObject*, BoneFollower* f) {
+             f->GetTransform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 77));
+         }},
+        {"the bone turns", true,
+         [](GameObject* hero, GameObject*, GameObject*, BoneFollower*) {
+             hero->GetComponent<SkeletonAnimation>()->GetSkeleton()->FindBone("body")->SetRotation(
+                 30);
+         }},
+        {"the follower changes parent", true,
+         [](GameObject*, GameObject*, GameObject*, BoneFollower* f) {
+             f->GetTransform()->SetParent(nullptr, false);
+         }},
+        {"it follows another skeleton", true,
+         [](GameObject*, GameObject* other, GameObject*, BoneFollower* f) {
+             f->SetSkeletonAnimation(other->GetComponent<SkeletonAnimation>());
+         }},
+        {"rotation following is turned on", false,
+         [](GameObject*, GameObject*, GameObject*, BoneFollower* f) {
+             f->SetFollowRotation(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        GameObject* hero = h.Create("Hero");
+        hero->GetTransform()->SetPosition({1, 0, 0});
+        auto* s = Make(hero);
+        GameObject* other = h.Create("Other");
+        other->GetTransform()->SetPosition({-6, 2, 0});
+        auto* s2 = Make(other);
+        // The follower hangs outside the skeleton's hierarchy, so moving one leaves the other.
+        GameObject* holder = h.Create("Holder");
+        holder->GetTransform()->SetPosition({0.5f, 0.25f, 0});
+        holder->GetTransform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 10));
+        BoneFollower* f = Follower(holder, "arm", BoneFollowerMode::Follow);
+        f->SetSkeletonAnimation(s);
+        f->SetFollowRotation(c.followRotation);
+        Transform* t = f->GetTransform();
+        s->Update(0);
+        s->Update(0);  // nothing changed: nothing to write
+
+        c.change(hero, other, holder, f);
+        const Vector3 changed = t->Position();
+        const engine::Quaternion changedRotation = t->Rotation();
+        SkeletonAnimation* followed = f->GetSkeletonAnimation();
+        followed->Update(0);
+        const Vector3 got = t->Position();
+        const engine::Quaternion gotRotation = t->Rotation();
+
+        f->SetEnabled(false);  // rebinding forgets what the last follow saw
+        f->SetEnabled(true);
+        followed->Update(0);
+        ExpectSame(got, t->Position(), c.what);
+        EXPECT_EQ(gotRotation.z, t->Rotation().z) << c.what;
+        EXPECT_EQ(gotRotation.w, t->Rotation().w) << c.what;
+        // The change shows: a follow skipped wrongly would have left the follower there.
+        EXPECT_TRUE(changed != got || !(changedRotation == gotRotation)) << c.what;
+
+        for (GameObject* go : {hero, other, holder}) engine::Destroy(go);
+        (void)s2;
+        h.Step();
+    }
+}
+
+TEST_F(SkeletonComponentTest, GeometryBoundsIsTheBoxAroundTheGeometrysVertices) {
+    GameObject* hero = h.Create("Hero");
+    hero->GetTransform()->SetPosition({1.1f, 2.3f, -2});
+    hero->GetTransform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 33));
+    hero->GetTransform()->SetLocalScale({1.3f, -0.7f, 1});
+    auto* s = Make(hero);
+    s->GetSkeleton()->FindBone("arm")->SetRotation(21);
+    const Vector3 fallback{7, 8, 9};
+    // The box as it was always made: grown over every vertex of the built geometry.
+    auto fromGeometry = [&] {
+        const engine::SkeletonGeometry& g = s->Geometry();
+        if (g.vertices.empty()) return engine::Bounds(fallback, Vector3::Zero());
+        engine::Bounds b({g.vertices[0].position.x, g.vertices[0].position.y, g.z},
+                         Vector3::Zero());
+        for (const engine::SkeletonVertex& v : g.vertices)
+            b.Encapsulate({v.position.x, v.position.y, g.z});
+        return b;
+    };
+    const engine::Bounds expected = fromGeometry();
+    const engine::Bounds got = s->GeometryBounds(fallback);
+    ExpectSame(got.center, expected.center, "centre");
+    ExpectSame(got.extents, expected.extents, "extents");
+    EXPECT_GT(got.extents.x, 0.5f);
+
+    // Nothing shown: an empty box at the fallback.
+    for (auto& slot : s->GetSkeleton()->Slots()) slot.SetAttachment(nullptr);
+    const engine::Bounds none = s->GeometryBounds(fallback);
+    ExpectSame(none.center, fallback, "empty centre");
+    ExpectSame(none.extents, Vector3::Zero(), "empty extents");
 }
 
 TEST_F(SkeletonComponentTest, ClearStateOnDisableEndsTheTracksAndResetsThePose) {

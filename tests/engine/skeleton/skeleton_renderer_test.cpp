@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/material.hpp"
@@ -123,6 +124,27 @@ TEST_F(SkeletonRendererTest, AttachmentsShowWhereTheirBonesAreInDrawOrder) {
     Frame();
     ASSERT_EQ(h_->Log().Entries().size(), 1u);
     EXPECT_NE(h_->Log().Entries()[0].text.find("Test/Missing"), std::string::npos);
+}
+
+TEST_F(SkeletonRendererTest, BoundsFollowTheObjectsSkeletonAsItIsReplaced) {
+    GameObject* actor = GameObject::Find("Actor");
+    const Bounds full = renderer_->GetBounds();
+    EXPECT_NEAR(full.Max().x, 4, 1e-4);
+    // Without a skeleton: an empty box at the object.
+    engine::Destroy(actor->GetComponent<SkeletonAnimation>());
+    EXPECT_EQ(renderer_->GetBounds().extents, Vector3::Zero());
+    h_->Step();
+    EXPECT_EQ(renderer_->GetBounds().extents, Vector3::Zero());
+    EXPECT_FALSE(renderer_->IsVisible());
+    // A new one is seen at once.
+    auto* again = actor->AddComponent<SkeletonAnimation>();
+    ASSERT_TRUE(again->SetSkeletonDataAsset("boxes"));
+    const Bounds b = renderer_->GetBounds();
+    EXPECT_EQ(b.center.x, full.center.x);
+    EXPECT_EQ(b.extents.x, full.extents.x);
+    EXPECT_EQ(b.extents.y, full.extents.y);
+    h_->Step();
+    EXPECT_TRUE(renderer_->IsVisible());
 }
 
 TEST_F(SkeletonRendererTest, MaterialColourFadesAndBlackPaintsWhite) {
