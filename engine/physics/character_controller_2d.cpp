@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -41,10 +42,42 @@ float SignedSlope(Vector2 normal) {
     Vector2 n = normal.Normalized();
     return std::atan2(-n.x, n.y) * kRad2Deg;
 }
+
+// The working lists of the moves under way, kept from move to move so that a move allocates
+// nothing. A move may start another (of any controller) from its event handlers: each level of
+// nesting has lists of its own.
+struct MoveLists {
+    std::vector<RaycastHit2D> hits;
+    std::vector<RaycastHit2D> found;
+    std::vector<RaycastHit2D> events;
+    PhysicsWorld2D::RegionCandidates region;
+};
+
+class MoveListsLease {
+  public:
+    MoveListsLease() {
+        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<MoveLists>());
+        lists_ = pool_[depth_++].get();
+        lists_->hits.clear();
+    }
+    ~MoveListsLease() { --depth_; }
+    MoveListsLease(const MoveListsLease&) = delete;
+    MoveListsLease& operator=(const MoveListsLease&) = delete;
+    MoveLists& Lists() const { return *lists_; }
+
+  private:
+    static thread_local std::vector<std::unique_ptr<MoveLists>> pool_;
+    static thread_local std::size_t depth_;
+    MoveLists* lists_ = nullptr;
+};
+thread_local std::vector<std::unique_ptr<MoveLists>> MoveListsLease::pool_;
+thread_local std::size_t MoveListsLease::depth_ = 0;
 }  // namespace
 
 // One move's working state.
 struct CharacterController2D::Frame {
+    explicit Frame(MoveLists& lists)
+        : hits(lists.hits), found(lists.found), events(lists.events), region(lists.region) {}
     PhysicsWorld2D* world = nullptr;
     Vector2 delta;
     float skin = 0;
@@ -52,10 +85,12 @@ struct CharacterController2D::Frame {
     bool climbing = false;
     bool haveGround = false;
     RaycastHit2D ground;
-    std::vector<RaycastHit2D> hits;
+    std::vector<RaycastHit2D>& hits;
+    std::vector<RaycastHit2D>& found;   // scratch of the vertical move
+    std::vector<RaycastHit2D>& events;  // scratch of Finish
     // The colliders around the move, gathered once for all its rays.
     bool useRegion = false;
-    PhysicsWorld2D::RegionCandidates region;
+    PhysicsWorld2D::RegionCandidates& region;
 };
 
 CharacterController2D::CharacterController2D() : platformMask_(Layers::GetMask({"Map"})) {}
@@ -136,23 +171,30 @@ void CharacterController2D::Move(Vector3 deltaMovement) {
         Log::Error("CharacterController2D on " + Name() + ": moves nested too deeply; skipped");
         return;
     }
-    Frame f;
+    MoveListsLease lease;
+    Frame f(lease.Lists());
     if (!Prepare(f)) return;
     ++depth_;
     state_ = CharacterCollisionState2D{.wasGroundedLastFrame = state_.below};
     f.delta = Vector2(deltaMovement.x, deltaMovement.y);
     {
-        // Every ray of this move stays within this reach of the box.
+        // Every ray of this move stays within this reach of the box. Behind the move (both sides
+        // when it is not sideways) only the vertical rays reach out, by what a wall the box
+        // starts against may push it back. A region holding every ray gives the same answers,
+        // whatever its size: the rays only ever see what they hit.
         float climb = std::fabs(f.delta.x) * std::tan(slopeLimit_ * kDeg2Rad);
         float reach =
             std::fabs(f.delta.x) + std::fabs(f.delta.y) + climb + f.skin + 4 * kRestGap + 0.01f;
+        float behind = f.skin + 4 * kRestGap + 0.01f;
+        float reachLeft = f.delta.x < 0 ? reach : behind;
+        float reachRight = f.delta.x > 0 ? reach : behind;
         PhysicsWorld2D::RayRequest filter;
         filter.mask = platformMask_ | oneWayPlatformMask_;
         filter.triggers = false;
         filter.ignoreBody = body_.Get();
-        f.world->GatherRegion(Vector2(f.left - f.skin - reach, f.bottom - f.skin - reach),
-                              Vector2(f.right + f.skin + reach, f.top + f.skin + reach), filter,
-                              f.region);
+        f.world->GatherRegion(Vector2(f.left - f.skin - reachLeft, f.bottom - f.skin - reach),
+                              Vector2(f.right + f.skin + reachRight, f.top + f.skin + reach),
+                              filter, f.region);
         f.useRegion = true;
     }
     if (f.delta.x != 0) MoveHorizontally(f);
@@ -236,7 +278,8 @@ void CharacterController2D::MoveVertically(Frame& f) {
         float length = f.delta.y + f.skin + kRestGap;
         bool blocked = false;
         RaycastHit2D nearest;
-        std::vector<RaycastHit2D> found;
+        std::vector<RaycastHit2D>& found = f.found;
+        found.clear();
         for (int i = 0; i < rays; ++i) {
             RaycastHit2D hit;
             if (!Cast(f, originAt(i, f.top), Vector2(0, 1), length, false, hit)) continue;
@@ -262,7 +305,8 @@ void CharacterController2D::MoveVertically(Frame& f) {
     const float length = fall + f.skin + 2 * kRestGap + follow;
     bool any = false;
     RaycastHit2D nearest;
-    std::vector<RaycastHit2D> found;
+    std::vector<RaycastHit2D>& found = f.found;
+    found.clear();
     for (int i = 0; i < rays; ++i) {
         RaycastHit2D hit;
         if (!Cast(f, originAt(i, f.bottom), Vector2(0, -1), length, oneWay, hit,
@@ -313,7 +357,8 @@ void CharacterController2D::Finish(Frame& f, bool warp) {
     ignoreOneWayPlatformsThisFrame_ = false;
 
     // Once per collider, in the order found; from a copy, since a handler may move again.
-    std::vector<RaycastHit2D> events;
+    std::vector<RaycastHit2D>& events = f.events;
+    events.clear();
     for (RaycastHit2D& h : f.hits) {
         Collider2D* c = h.collider.Get();
         if (c == nullptr) continue;
@@ -326,7 +371,8 @@ void CharacterController2D::Finish(Frame& f, bool warp) {
 
 void CharacterController2D::WarpToGrounded() {
     if (depth_ >= kMaxNesting) return;
-    Frame f;
+    MoveListsLease lease;
+    Frame f(lease.Lists());
     if (!Prepare(f)) return;
     const int rays = std::max(2, totalVerticalRays_);
     const float spacing = (f.right - f.left) / static_cast<float>(rays - 1);

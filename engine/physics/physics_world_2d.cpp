@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -750,8 +751,12 @@ void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle
     rb->syncedAngle_ = angle;
     std::uint64_t now = Transform::ChangeCounter();
     rb->syncStamp_ = now;
-    // Colliders on the body's own object keep their placement relative to it.
-    for (Collider2D* c : OwnColliders(rb))
+    // Colliders on the body's own object keep their placement relative to it. They are the
+    // registered colliders watched on its transform: no walk over the object's components, which
+    // may be many (sound sources pile up on a noisy object).
+    auto it = mirrors_.find(rb->watched_);
+    if (it == mirrors_.end()) return;
+    for (Collider2D* c : it->second.colliders)
         if (c->IsAlive() && c->registered_ && c->host_ == rb->body_) c->syncStamp_ = now;
 }
 
@@ -789,6 +794,74 @@ void PhysicsWorld2D::Unwatch(T* item, bool transformAlive) {
     if (transformAlive) watch_.Unmark(const_cast<Transform*>(t));
 }
 
+namespace {
+
+// Pure functions of a rotation, remembered for the last rotations seen (keyed by their bits, so
+// a hit returns exactly what the computation gives): the bodies of a crowd share few rotations,
+// and the trigonometry was most of what their syncs cost.
+template <std::size_t Words, class Value>
+class RotationMemo {
+  public:
+    using Key = std::array<std::uint32_t, Words>;
+    template <class Compute>
+    const Value& Get(const Key& key, Compute&& compute) {
+        std::uint32_t h = 0;
+        for (std::uint32_t w : key) h = (h ^ w) * 0x9E3779B1u;
+        Slot& slot = slots_[h >> (32 - kSlotBits)];
+        if (!slot.used || slot.key != key) {
+            slot.value = compute();
+            slot.key = key;
+            slot.used = true;
+        }
+        return slot.value;
+    }
+
+  private:
+    static constexpr int kSlotBits = 4;
+    struct Slot {
+        Key key{};
+        Value value{};
+        bool used = false;
+    };
+    std::array<Slot, std::size_t{1} << kSlotBits> slots_;
+};
+
+std::uint32_t BitsOf(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+// AngleOf(t), radians.
+float WorldAngle(const Transform* t) {
+    thread_local RotationMemo<4, float> memo;
+    const Quaternion q = t->Rotation();
+    return memo.Get({BitsOf(q.x), BitsOf(q.y), BitsOf(q.z), BitsOf(q.w)},
+                    [&] { return q.EulerAngles().z * kDeg2Rad; });
+}
+
+// A body's angle and the rotation part of InverseOfRigid at it.
+struct HostTurn {
+    float angle = 0;
+    Affine2D inverse;  // its origin left at zero
+};
+const HostTurn& TurnOf(const b2Rot& q) {
+    thread_local RotationMemo<2, HostTurn> memo;
+    return memo.Get({BitsOf(q.s), BitsOf(q.c)}, [&] {
+        HostTurn turn;
+        turn.angle = q.GetAngle();
+        turn.inverse = Affine2D::InverseOfRigid(Vector2::Zero(), turn.angle);
+        return turn;
+    });
+}
+
+// Affine2D::InverseOfRigid at a body's pose.
+Affine2D InverseOfHost(const b2Transform& xf) {
+    Affine2D inverse = TurnOf(xf.q).inverse;
+    inverse.origin = inverse.ApplyVector(-FromB2(xf.p));
+    return inverse;
+}
+
+}  // namespace
+
 void PhysicsWorld2D::SyncTransforms() {
     if (watch_.Empty()) return;
     std::uint64_t now = Transform::ChangeCounter();
@@ -820,7 +893,7 @@ void PhysicsWorld2D::SyncBody(Rigidbody2D* rb, std::uint64_t now) {
     if (t->HierarchyChangeStamp() <= rb->syncStamp_) return;
     rb->syncStamp_ = now;
     Vector2 pos(t->Position());
-    float angle = AngleOf(t);
+    float angle = WorldAngle(t);
     if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) return;
     if (!Moved(pos, rb->syncedPosition_, angle, rb->syncedAngle_, kPoseTolerance)) return;
     rb->body_->SetTransform(ToB2(pos), angle);
@@ -847,15 +920,14 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
     }
     if (c->ownsHost_) {
         Vector2 pos(t->Position());
-        float angle = AngleOf(t);
+        float angle = WorldAngle(t);
         if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) return;
         const b2Transform& xf = c->host_->GetTransform();
-        if (Moved(pos, FromB2(xf.p), angle, xf.q.GetAngle(), kPoseTolerance))
+        if (Moved(pos, FromB2(xf.p), angle, TurnOf(xf.q).angle, kPoseTolerance))
             c->host_->SetTransform(ToB2(pos), angle);
     }
-    const b2Transform& xf = c->host_->GetTransform();
-    Affine2D placement = Affine2D::Compose(Affine2D::InverseOfRigid(FromB2(xf.p), xf.q.GetAngle()),
-                                           Affine2D::Of(*t));
+    Affine2D placement =
+        Affine2D::Compose(InverseOfHost(c->host_->GetTransform()), Affine2D::Of(*t));
     if (!placement.NearlyEquals(c->placement_, kPlacementTolerance)) {
         DestroyFixtures(c);
         BuildFixtures(c);
@@ -1469,6 +1541,11 @@ struct RayTester {
         if (!filter.Accepts(f)) return false;
         b2RayCastOutput out;
         if (!f->RayCast(&out, input, child)) return false;
+        return Keep(f, out, collider, fraction, normal);
+    }
+    // The rules of the request for an accepted piece the ray hits.
+    bool Keep(const b2Fixture* f, const b2RayCastOutput& out, Collider2D*& collider,
+              float& fraction, Vector2& normal) const {
         Collider2D* c = ColliderOf(f);
         const PhysicsWorld2D::RayRequest& r = *filter.ray;
         if (r.oneWayMask.Contains(c->Layer()) &&
@@ -1733,6 +1810,47 @@ void PhysicsWorld2D::GatherRegion(Vector2 lo, Vector2 hi, const RayRequest& filt
     bp.Query(&q, box);
 }
 
+namespace {
+
+// b2PolygonShape::RayCast, the same operations in the same order (so the same answer, bit for
+// bit), without its two virtual calls: a region's rays test its polygons mostly.
+bool PolygonRayCast(const b2PolygonShape& polygon, const b2RayCastInput& input,
+                    const b2Transform& xf, b2RayCastOutput& output) {
+    const b2Vec2 p1 = b2MulT(xf.q, input.p1 - xf.p);
+    const b2Vec2 p2 = b2MulT(xf.q, input.p2 - xf.p);
+    const b2Vec2 d = p2 - p1;
+    float lower = 0.0f, upper = input.maxFraction;
+    int32 index = -1;
+    for (int32 i = 0; i < polygon.m_count; ++i) {
+        const float numerator = b2Dot(polygon.m_normals[i], polygon.m_vertices[i] - p1);
+        const float denominator = b2Dot(polygon.m_normals[i], d);
+        if (denominator == 0.0f) {
+            if (numerator < 0.0f) return false;
+        } else if (denominator < 0.0f && numerator < lower * denominator) {
+            lower = numerator / denominator;
+            index = i;
+        } else if (denominator > 0.0f && numerator < upper * denominator) {
+            upper = numerator / denominator;
+        }
+        if (upper < lower) return false;
+    }
+    if (index < 0) return false;
+    output.fraction = lower;
+    output.normal = b2Mul(xf.q, polygon.m_normals[index]);
+    return true;
+}
+
+// The piece's own test (other shapes go through Box2D).
+bool RayCastPiece(const b2Fixture* f, int child, const b2RayCastInput& input,
+                  b2RayCastOutput& output) {
+    const b2Shape* shape = f->GetShape();
+    if (shape->GetType() != b2Shape::e_polygon) return f->RayCast(&output, input, child);
+    return PolygonRayCast(*static_cast<const b2PolygonShape*>(shape), input,
+                          f->GetBody()->GetTransform(), output);
+}
+
+}  // namespace
+
 bool PhysicsWorld2D::CastClosestIn(const RegionCandidates& region, const RayRequest& ray,
                                    RaycastHit2D& hit) {
     hit = RaycastHit2D{};
@@ -1747,10 +1865,14 @@ bool PhysicsWorld2D::CastClosestIn(const RegionCandidates& region, const RayRequ
     Collider2D* best = nullptr;
     Vector2 normal;
     for (auto [f, child] : region.pieces) {
+        // The shape first: most pieces of a region miss a given ray, and the filter reads the
+        // collider and its object. A piece's answer does not depend on the order of the two.
+        b2RayCastOutput out;
+        if (!RayCastPiece(f, child, input, out) || !tester.filter.Accepts(f)) continue;
         Collider2D* c;
         float fraction;
         Vector2 n;
-        if (!tester.Test(f, child, input, c, fraction, n)) continue;
+        if (!tester.Keep(f, out, c, fraction, n)) continue;
         best = c;
         normal = n;
         input.maxFraction = fraction;
