@@ -76,12 +76,6 @@ Vector3 Quaternion::EulerAngles() const {
     return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
 }
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-    Vector3 u{x, y, z};
-    Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * w + Vector3::Cross(u, t);
-}
-
 void Bounds::Encapsulate(Vector3 p) {
     Vector3 mn = Min(), mx = Max();
     mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};

@@ -125,7 +125,12 @@ struct Quaternion {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
                 w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    Vector3 operator*(Vector3 v) const;
+    // Inline: transforms apply it at every level of their parent chain.
+    Vector3 operator*(Vector3 v) const {
+        Vector3 u{x, y, z};
+        Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
     bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 0.000001f; }
     bool operator!=(Quaternion o) const { return !(*this == o); }
 };

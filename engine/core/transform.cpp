@@ -1,7 +1,9 @@
 #include "engine/core/transform.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -10,6 +12,27 @@ namespace engine {
 namespace {
 float SafeDiv(float a, float b) {
     return b == 0 ? 0 : a / b;
+}
+
+// Finite and not a negative zero.
+bool Plain(float f) {
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    return (bits & 0x7f800000u) != 0x7f800000u && bits != 0x80000000u;
+}
+
+// q * v. Under an identity q (most of a 2D hierarchy) the product only adds zeros to v, which
+// leaves every finite component as it is except a negative zero: those go through the product.
+Vector3 Turn(Quaternion q, Vector3 v) {
+    if (q.x == 0 && q.y == 0 && q.z == 0 && std::isfinite(q.w) && Plain(v.x) && Plain(v.y) &&
+        Plain(v.z))
+        return v;
+    return q * v;
+}
+
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
 
 Quaternion LookRotation(Vector3 forward, Vector3 up) {
@@ -69,6 +92,18 @@ void Transform::MarkWatchedUpwards() {
         t->watchedBelow_ = true;
 }
 
+void Transform::MarkStale(std::uint8_t sets) {
+    stale_ |= sets;
+    kept_ &= static_cast<std::uint8_t>(~sets);
+    for (Transform* c : children_)
+        if (std::uint8_t fresh = sets & ~c->stale_) c->MarkStale(fresh);
+}
+
+void Transform::Freshen(std::uint8_t set) const {
+    for (const Transform* t = this; t != nullptr && (t->stale_ & set) != 0; t = t->parent_)
+        t->stale_ &= static_cast<std::uint8_t>(~set);
+}
+
 void Transform::ListWatched() {
     if (watchMarks_ != 0 && !watchListed_) {
         watchListed_ = true;
@@ -94,7 +129,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     ++parentChanges_;
     if (parent != nullptr) parent->children_.push_back(this);
     if (watchedBelow_ && parent != nullptr) parent->MarkWatchedUpwards();
-    Touch();
+    Touch(kPlacement | kTurn);
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
@@ -162,16 +197,29 @@ void Transform::ForEachActiveDescendant(const std::function<void(Transform*)>& v
     }
 }
 
-Vector3 Transform::Position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+Vector3 Transform::KeepPosition() const {
+    worldPosition_ = parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+    Freshen(kPlacement);
+    kept_ |= kKeptPosition;
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
     SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
 }
 
-Quaternion Transform::Rotation() const {
-    return parent_ != nullptr ? parent_->Rotation() * localRotation_ : localRotation_;
+Quaternion Transform::KeepRotation() const {
+    worldRotation_ = parent_ != nullptr ? parent_->Rotation() * localRotation_ : localRotation_;
+    Freshen(kTurn);
+    kept_ |= kKeptRotation;
+    return worldRotation_;
+}
+
+Vector3 Transform::KeepEuler() const {
+    worldEuler_ = Rotation().EulerAngles();
+    Freshen(kTurn);
+    kept_ |= kKeptEuler;
+    return worldEuler_;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -180,21 +228,49 @@ void Transform::SetRotation(Quaternion world) {
         parent_ != nullptr ? (Quaternion::Inverse(parent_->Rotation()) * w).Normalized() : w);
 }
 
-Vector3 Transform::LossyScale() const {
+Vector3 Transform::KeepScale() const {
+    // Multiplied from this transform upwards (not from the parent's value: float products are
+    // not associative).
     Vector3 s = localScale_;
     for (const Transform* p = parent_; p != nullptr; p = p->parent_)
         s = Vector3::Scale(s, p->localScale_);
-    return s;
+    worldScale_ = s;
+    Freshen(kPlacement);
+    kept_ |= kKeptScale;
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
-    return parent_ != nullptr ? parent_->TransformPoint(p) : p;
+    Vector3 p = local;
+    for (const Transform* t = this; t != nullptr; t = t->parent_)
+        p = t->localPosition_ + Turn(t->localRotation_, Vector3::Scale(t->localScale_, p));
+    return p;
+}
+
+void Transform::AxisPoints(Vector3& origin, Vector3& right, Vector3& up) const {
+    if ((kept_ & kKeptAxes) == 0) {
+        // The origin lands on the world position, unless adding the zero offset turned a signed
+        // zero of the local position.
+        Vector3 o =
+            localPosition_ + Turn(localRotation_, Vector3::Scale(localScale_, Vector3::Zero()));
+        if (SameBits(o, localPosition_))
+            o = Position();
+        else if (parent_ != nullptr)
+            o = parent_->TransformPoint(o);
+        worldAxes_[0] = o;
+        worldAxes_[1] = TransformPoint(Vector3::Right());
+        worldAxes_[2] = TransformPoint(Vector3::Up());
+        Freshen(kPlacement);
+        kept_ |= kKeptAxes;
+    }
+    origin = worldAxes_[0];
+    right = worldAxes_[1];
+    up = worldAxes_[2];
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 p = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
-    p = Quaternion::Inverse(localRotation_) * (p - localPosition_);
+    p = Turn(Quaternion::Inverse(localRotation_), p - localPosition_);
     return {SafeDiv(p.x, localScale_.x), SafeDiv(p.y, localScale_.y), SafeDiv(p.z, localScale_.z)};
 }
 
@@ -236,11 +312,14 @@ void Transform::ResetLocal() {
     SetLocalScale(Vector3::One());
 }
 
-std::uint64_t Transform::HierarchyChangeStamp() const {
+std::uint64_t Transform::KeepStamp() const {
     std::uint64_t stamp = changeStamp_;
     for (const Transform* p = parent_; p != nullptr; p = p->parent_)
         stamp = std::max(stamp, p->changeStamp_);
-    return stamp;
+    hierarchyStamp_ = stamp;
+    Freshen(kPlacement);
+    kept_ |= kKeptStamp;
+    return hierarchyStamp_;
 }
 
 }  // namespace engine

@@ -67,7 +67,9 @@ class Transform final : public Component {
     // Depth-first, parents before children, over active descendants (not this one).
     void ForEachActiveDescendant(const std::function<void(Transform*)>& visit) const;
 
-    Vector3 Position() const;
+    Vector3 Position() const {
+        return (kept_ & kKeptPosition) != 0 ? worldPosition_ : KeepPosition();
+    }
     void SetPosition(Vector3 world);
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 local) {
@@ -75,12 +77,14 @@ class Transform final : public Component {
         localPosition_ = local;
         Touch();
     }
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        return (kept_ & kKeptRotation) != 0 ? worldRotation_ : KeepRotation();
+    }
     void SetRotation(Quaternion world);
     Quaternion LocalRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion local) { SetLocalRotationRaw(local.Normalized()); }
     // Each in [0, 360).
-    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    Vector3 EulerAngles() const { return (kept_ & kKeptEuler) != 0 ? worldEuler_ : KeepEuler(); }
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 deg) { SetLocalRotationRaw(Quaternion::Euler(deg)); }
@@ -90,7 +94,7 @@ class Transform final : public Component {
         localScale_ = scale;
         Touch();
     }
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const { return (kept_ & kKeptScale) != 0 ? worldScale_ : KeepScale(); }
 
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
@@ -102,6 +106,8 @@ class Transform final : public Component {
     void SetUp(Vector3 up) { SetRotation(Quaternion::FromToRotation(Vector3::Up(), up)); }
 
     Vector3 TransformPoint(Vector3 local) const;
+    // TransformPoint of the origin, +x and +y, kept between changes (what a 2D placement needs).
+    void AxisPoints(Vector3& origin, Vector3& right, Vector3& up) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const {
@@ -125,7 +131,9 @@ class Transform final : public Component {
     static std::uint64_t ChangeCounter() { return changeCounter_; }
     // The newest stamp of this transform and its ancestors: above an earlier ChangeCounter()
     // reading when the world placement may have changed since.
-    std::uint64_t HierarchyChangeStamp() const;
+    std::uint64_t HierarchyChangeStamp() const {
+        return (kept_ & kKeptStamp) != 0 ? hierarchyStamp_ : KeepStamp();
+    }
     // Counts the parent changes of every transform: what hangs above anything changed only when
     // it moved.
     static std::uint64_t ParentChangeCounter() { return parentChanges_; }
@@ -143,12 +151,23 @@ class Transform final : public Component {
             q.w == localRotation_.w)
             return;
         localRotation_ = q;
-        Touch();
+        Touch(kPlacement | kTurn);
     }
-    void Touch() {
+    // `sets`: the kept world values the change may alter.
+    void Touch(std::uint8_t sets = kPlacement) {
         changeStamp_ = ++changeCounter_;
+        if (std::uint8_t fresh = sets & ~stale_) MarkStale(fresh);
         if (watchedBelow_) ListWatched();
     }
+    // Drops those sets of kept world values from this subtree.
+    void MarkStale(std::uint8_t sets);
+    // This transform and its ancestors may keep values of the set again.
+    void Freshen(std::uint8_t set) const;
+    Vector3 KeepPosition() const;
+    Quaternion KeepRotation() const;
+    Vector3 KeepEuler() const;
+    Vector3 KeepScale() const;
+    std::uint64_t KeepStamp() const;
     // Lists the marked transforms of this subtree in their watches.
     void ListWatched();
     void MarkWatchedUpwards();
@@ -161,6 +180,29 @@ class Transform final : public Component {
     // a look).
     bool watchedBelow_ = false;
     bool watchListed_ = false;
+    // World values derived through the parent chain, each exactly what its formula gives, kept
+    // until this transform or an ancestor changes. Two sets: the placement (changed by any
+    // change) and the turn (only by rotations and parents, so that moves keep it). A transform
+    // stale in a set keeps nothing of it, and neither does its subtree: marking stops where it
+    // finds one already stale.
+    enum : std::uint8_t {
+        kKeptPosition = 1,
+        kKeptScale = 2,
+        kKeptAxes = 4,
+        kKeptStamp = 8,
+        kPlacement = kKeptPosition | kKeptScale | kKeptAxes | kKeptStamp,
+        kKeptRotation = 16,
+        kKeptEuler = 32,
+        kTurn = kKeptRotation | kKeptEuler,
+    };
+    mutable std::uint8_t kept_ = 0;
+    mutable std::uint8_t stale_ = kPlacement | kTurn;
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldEuler_;
+    mutable Vector3 worldScale_;
+    mutable Vector3 worldAxes_[3];
+    mutable std::uint64_t hierarchyStamp_ = 0;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();

@@ -19,9 +19,8 @@ bool Affine2D::NearlyEquals(const Affine2D& o, float tolerance) const {
 }
 
 Affine2D Affine2D::Of(const Transform& t) {
-    Vector3 o = t.TransformPoint(Vector3::Zero());
-    Vector3 x = t.TransformPoint(Vector3::Right());
-    Vector3 y = t.TransformPoint(Vector3::Up());
+    Vector3 o, x, y;
+    t.AxisPoints(o, x, y);
     return {Vector2(o), Vector2(x - o), Vector2(y - o)};
 }
 
