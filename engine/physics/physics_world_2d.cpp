@@ -830,14 +830,6 @@ std::uint32_t BitsOf(float f) {
     return std::bit_cast<std::uint32_t>(f);
 }
 
-// AngleOf(t), radians.
-float WorldAngle(const Transform* t) {
-    thread_local RotationMemo<4, float> memo;
-    const Quaternion q = t->Rotation();
-    return memo.Get({BitsOf(q.x), BitsOf(q.y), BitsOf(q.z), BitsOf(q.w)},
-                    [&] { return q.EulerAngles().z * kDeg2Rad; });
-}
-
 // A body's angle and the rotation part of InverseOfRigid at it.
 struct HostTurn {
     float angle = 0;
@@ -893,7 +885,7 @@ void PhysicsWorld2D::SyncBody(Rigidbody2D* rb, std::uint64_t now) {
     if (t->HierarchyChangeStamp() <= rb->syncStamp_) return;
     rb->syncStamp_ = now;
     Vector2 pos(t->Position());
-    float angle = WorldAngle(t);
+    float angle = AngleOf(t);
     if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) return;
     if (!Moved(pos, rb->syncedPosition_, angle, rb->syncedAngle_, kPoseTolerance)) return;
     rb->body_->SetTransform(ToB2(pos), angle);
@@ -920,7 +912,7 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
     }
     if (c->ownsHost_) {
         Vector2 pos(t->Position());
-        float angle = WorldAngle(t);
+        float angle = AngleOf(t);
         if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) return;
         const b2Transform& xf = c->host_->GetTransform();
         if (Moved(pos, FromB2(xf.p), angle, TurnOf(xf.q).angle, kPoseTolerance))
@@ -1290,22 +1282,19 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         }
         const std::uint8_t bit = CallbackBit(!trigger, phase);
         // The record is looked up again after each callback (the list may have been kept).
-        if ((hears(i, true) & bit) != 0) {
+        auto deliver = [&](bool sideA) {
+            if ((hears(i, sideA) & bit) == 0) return;
+            Collider2D* self = sideA ? a : b;
+            Collider2D* other = sideA ? b : a;
             if (trigger) {
-                DeliverTrigger(a, b, phase);
+                DeliverTrigger(self, other, phase);
             } else {
-                DeliverCollision(a, b, &DispatchList()[i], true, phase);
+                DeliverCollision(self, other, &DispatchList()[i], sideA, phase);
             }
             delivered();
-        }
-        if ((hears(i, false) & bit) != 0) {
-            if (trigger) {
-                DeliverTrigger(b, a, phase);
-            } else {
-                DeliverCollision(b, a, &DispatchList()[i], false, phase);
-            }
-            delivered();
-        }
+        };
+        deliver(true);
+        deliver(false);
     }
     cursor = 0;
     for (std::size_t j = 0; j < previous.size(); ++j) {
