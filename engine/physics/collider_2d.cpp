@@ -10,6 +10,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/physics/physics_world_2d.hpp"
 #include "engine/physics/rigidbody_2d.hpp"
+#include "engine/physics/sensor_piece_2d.hpp"
 
 namespace engine {
 
@@ -103,7 +104,7 @@ int Collider2D::Layer() const {
 
 bool Collider2D::Participates() const {
     if (!registered_ || !IsAlive() || !IsActiveAndEnabled() || host_ == nullptr ||
-        fixtures_.empty())
+        (fixtures_.empty() && sensors_.empty()))
         return false;
     return host_->IsEnabled();
 }
@@ -114,6 +115,9 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
     b2Vec2 p(point.x, point.y);
     for (const b2Fixture* f : fixtures_) {
         if (f->TestPoint(p)) return true;
+    }
+    for (const SensorPiece2D* s : sensors_) {
+        if (s->shape->TestPoint(host_->GetTransform(), p)) return true;
     }
     return false;
 }

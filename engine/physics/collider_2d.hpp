@@ -20,6 +20,7 @@ class GameObject;
 class PhysicsWorld2D;
 class Rigidbody2D;
 class ScriptComponent;
+struct SensorPiece2D;
 
 // A component of an object that takes contact callbacks, and the list of them an object had at
 // its last change of components (kept by the physics world for each collider).
@@ -119,6 +120,8 @@ class Collider2D : public Component {
     b2Body* host_ = nullptr;
     bool ownsHost_ = false;
     std::vector<b2Fixture*> fixtures_;
+    // A trigger's pieces instead (owned by the world).
+    std::vector<SensorPiece2D*> sensors_;
     Affine2D placement_;  // object-local to host-body-local
     std::uint64_t syncStamp_ = 0;
     // Transform::ParentChangeCounter() when its body was last looked for.

@@ -18,6 +18,7 @@
 #include "engine/physics/contact_listener_2d.hpp"
 #include "engine/physics/hinge_joint_2d.hpp"
 #include "engine/physics/rigidbody_2d.hpp"
+#include "engine/physics/sensor_piece_2d.hpp"
 #include "engine/physics/shape_overlap.hpp"
 
 namespace engine {
@@ -72,6 +73,28 @@ Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
+PhysicsPiece2D PieceOf(const b2FixtureProxy* proxy) {
+    const b2Fixture* f = proxy->fixture;
+    return {f->GetShape(), proxy->childIndex, f->GetBody(), ColliderOf(f), false};
+}
+PhysicsPiece2D PieceOf(const SensorPiece2D* s) {
+    return {s->shape.get(), 0, s->host, s->collider, true};
+}
+
+// A copy of a query shape to keep.
+std::unique_ptr<b2Shape> CopyShape(const b2Shape* shape) {
+    switch (shape->GetType()) {
+        case b2Shape::e_polygon:
+            return std::make_unique<b2PolygonShape>(*static_cast<const b2PolygonShape*>(shape));
+        case b2Shape::e_circle:
+            return std::make_unique<b2CircleShape>(*static_cast<const b2CircleShape*>(shape));
+        case b2Shape::e_edge:
+            return std::make_unique<b2EdgeShape>(*static_cast<const b2EdgeShape*>(shape));
+        default:
+            return nullptr;  // queries make no chains
+    }
+}
+
 float WrapAngle(float a) {
     a = std::fmod(a, 2 * b2_pi);
     if (a > b2_pi) a -= 2 * b2_pi;
@@ -109,11 +132,11 @@ bool TightBoxesMeet(const b2AABB& box, const b2AABB& o) {
 }
 
 // Whether the point lies inside the piece by at least `margin` (margin 0: its edges count).
-bool ShapeCovers(const b2Fixture* f, Vector2 point, float margin) {
-    const b2Shape* s = f->GetShape();
+bool ShapeCovers(const PhysicsPiece2D& piece, Vector2 point, float margin) {
+    const b2Shape* s = piece.shape;
     b2Vec2 p = ToB2(point);
-    if (margin <= 0) return f->TestPoint(p);
-    b2Vec2 local = b2MulT(f->GetBody()->GetTransform(), p);
+    if (margin <= 0) return s->TestPoint(piece.body->GetTransform(), p);
+    b2Vec2 local = b2MulT(piece.body->GetTransform(), p);
     if (s->GetType() == b2Shape::e_polygon) {
         auto* poly = static_cast<const b2PolygonShape*>(s);
         for (int i = 0; i < poly->m_count; ++i) {
@@ -242,14 +265,14 @@ class PhysicsWorld2DPairs {
     std::size_t count_ = 0;
 };
 
-// The trigger pass's view of the broad phase: every participating piece read once per step, then
-// one sweep along x finds the pairs whose boxes meet. Its contacts come out in the order that
-// asking each piece of a body's colliders the broad phase would give: by asking collider, then
-// its pieces in order, then the other piece's place in the broad phase's tree.
+// The trigger pass's view of the pieces: every participating piece read once per step, then one
+// sweep along x finds the pairs whose boxes meet. Its contacts come out by asking collider, then
+// its pieces in order, then the other piece's place in the trees (the simulation's broad phase,
+// then the trigger pieces' tree).
 class PhysicsWorld2DPass {
   public:
     struct Piece {
-        const b2Fixture* fixture = nullptr;
+        const b2Shape* shape = nullptr;
         const b2Body* body = nullptr;
         Collider2D* collider = nullptr;
         int child = 0;
@@ -291,8 +314,6 @@ class PhysicsWorld2DFilter : public b2ContactFilter {
   public:
     explicit PhysicsWorld2DFilter(const PhysicsWorld2D& world) : world_(world) {}
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        // Trigger overlaps are found by our own pass; the solver never sees sensors.
-        if (a->IsSensor() || b->IsSensor()) return false;
         Collider2D* ca = ColliderOf(a);
         Collider2D* cb = ColliderOf(b);
         if (ca == nullptr || cb == nullptr) return false;
@@ -315,6 +336,7 @@ class PhysicsWorld2DJoints : public b2DestructionListener {
 
 PhysicsWorld2D::PhysicsWorld2D()
     : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
+      sensorTree_(std::make_unique<b2DynamicTree>()),
       filter_(std::make_unique<PhysicsWorld2DFilter>(*this)),
       jointListener_(std::make_unique<PhysicsWorld2DJoints>()) {
     world_->SetContactFilter(filter_.get());
@@ -335,6 +357,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     for (Rigidbody2D* b : bodies_) Unwatch(b, true);
     for (Collider2D* c : colliders_) {
         c->fixtures_.clear();
+        c->sensors_.clear();
         c->host_ = nullptr;
         c->registered_ = false;
         c->world_ = nullptr;
@@ -344,6 +367,8 @@ PhysicsWorld2D::~PhysicsWorld2D() {
         b->registered_ = false;
         b->world_ = nullptr;
     }
+    for (SensorPiece2D* piece : sensorPieces_) delete piece;
+    sensorPieces_.clear();
     world_.reset();
 }
 
@@ -354,6 +379,8 @@ void PhysicsWorld2D::RenewIfEmpty() {
     fresh->SetDestructionListener(jointListener_.get());
     world_->SetDestructionListener(nullptr);
     world_ = std::move(fresh);
+    // The trigger pieces' tree starts afresh alike (it is empty: pieces need hosts).
+    if (sensorPieces_.empty()) sensorTree_ = std::make_unique<b2DynamicTree>();
 }
 
 PhysicsWorld2D& PhysicsWorld2D::Get() {
@@ -537,6 +564,7 @@ void PhysicsWorld2D::Forget(Rigidbody2D* rb) {
             for (Collider2D* c : colliders_) {
                 if (c->host_ != rb->body_ || c->ownsHost_) continue;
                 c->fixtures_.clear();  // the body takes its fixtures with it
+                DropSensors(c);
                 c->host_ = nullptr;
             }
             world_->DestroyBody(rb->body_);
@@ -640,6 +668,7 @@ void PhysicsWorld2D::Detach(Collider2D* c) {
     if (c->ownsHost_ && c->host_ != nullptr) {
         world_->DestroyBody(c->host_);
         c->fixtures_.clear();
+        DropSensors(c);
     }
     DestroyFixtures(c);
     c->host_ = nullptr;
@@ -659,12 +688,25 @@ void PhysicsWorld2D::BuildFixtures(Collider2D* c) {
     for (const ShapePiece2D& piece : pieces) {
         QueryShape shape;
         if (!shape.Set(piece)) continue;
+        if (c->isTrigger_) {
+            auto* s = new SensorPiece2D;
+            s->collider = c;
+            s->host = c->host_;
+            s->shape = CopyShape(shape.shape);
+            s->index = static_cast<int>(c->sensors_.size());
+            s->xf = xf;
+            s->shape->ComputeAABB(&s->box, xf, 0);
+            s->proxy = sensorTree_->CreateProxy(s->box, s);
+            s->listIndex = sensorPieces_.size();
+            sensorPieces_.push_back(s);
+            c->sensors_.push_back(s);
+            continue;
+        }
         b2FixtureDef def;
         def.shape = shape.shape;
         def.density = 1.0f;
         def.friction = kFriction;
         def.restitution = 0.0f;
-        def.isSensor = c->isTrigger_;
         def.userData.pointer = reinterpret_cast<uintptr_t>(c);
         c->fixtures_.push_back(c->host_->CreateFixture(&def));
     }
@@ -679,7 +721,55 @@ void PhysicsWorld2D::DestroyFixtures(Collider2D* c) {
             c->host_->DestroyFixture(*it);
     }
     c->fixtures_.clear();
+    DropSensors(c);
     if (Rigidbody2D* rb = c->attached_.Get()) rb->ApplyMass();
+}
+
+void PhysicsWorld2D::DropSensors(Collider2D* c) {
+    for (SensorPiece2D* s : c->sensors_) {
+        sensorTree_->DestroyProxy(s->proxy);
+        SensorPiece2D* last = sensorPieces_.back();
+        sensorPieces_[s->listIndex] = last;
+        last->listIndex = s->listIndex;
+        sensorPieces_.pop_back();
+        delete s;
+    }
+    c->sensors_.clear();
+}
+
+void PhysicsWorld2D::RefreshSensors() {
+    if (!sensorsMoved_) return;
+    sensorsMoved_ = false;
+    for (SensorPiece2D* s : sensorPieces_) {
+        const b2Transform& xf = s->host->GetTransform();
+        if (xf.p == s->xf.p && xf.q.s == s->xf.q.s && xf.q.c == s->xf.q.c) continue;
+        b2AABB box;
+        s->shape->ComputeAABB(&box, xf, 0);
+        const b2Vec2 displacement = box.GetCenter() - s->box.GetCenter();
+        s->xf = xf;
+        s->box = box;
+        sensorTree_->MoveProxy(s->proxy, box, displacement);
+    }
+}
+
+void PhysicsWorld2D::AddSensorMass(const b2Body* body, b2MassData& md) const {
+    float mass = md.mass;
+    b2Vec2 moment = md.mass * md.center;
+    float inertia = md.I;
+    bool any = false;
+    for (const SensorPiece2D* s : sensorPieces_) {
+        if (s->host != body) continue;
+        b2MassData piece;
+        s->shape->ComputeMass(&piece, 1.0f);
+        mass += piece.mass;
+        moment += piece.mass * piece.center;
+        inertia += piece.I;
+        any = true;
+    }
+    if (!any) return;
+    md.mass = mass;
+    md.center = mass > 0 ? (1.0f / mass) * moment : b2Vec2_zero;
+    md.I = inertia;
 }
 
 void PhysicsWorld2D::RemoveCollider(Collider2D* c) {
@@ -724,6 +814,7 @@ void PhysicsWorld2D::Forget(Collider2D* c) {
         if (c->ownsHost_ && c->host_ != nullptr) {
             world_->DestroyBody(c->host_);
             c->fixtures_.clear();
+            DropSensors(c);
         } else {
             DestroyFixtures(c);
         }
@@ -746,6 +837,7 @@ void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle
 void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle) {
     if (rb->body_ == nullptr) return;
     rb->body_->SetTransform(ToB2(position), angle);
+    sensorsMoved_ = true;
     if (rb->bodyType_ == RigidbodyType2D::Dynamic) rb->body_->SetAwake(true);
     rb->syncedPosition_ = position;
     rb->syncedAngle_ = angle;
@@ -889,6 +981,7 @@ void PhysicsWorld2D::SyncBody(Rigidbody2D* rb, std::uint64_t now) {
     if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) return;
     if (!Moved(pos, rb->syncedPosition_, angle, rb->syncedAngle_, kPoseTolerance)) return;
     rb->body_->SetTransform(ToB2(pos), angle);
+    sensorsMoved_ = true;
     if (rb->bodyType_ == RigidbodyType2D::Dynamic) rb->body_->SetAwake(true);
     rb->syncedPosition_ = pos;
     rb->syncedAngle_ = angle;
@@ -915,8 +1008,10 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
         float angle = AngleOf(t);
         if (!geometry2d::IsFinite(pos) || !std::isfinite(angle)) return;
         const b2Transform& xf = c->host_->GetTransform();
-        if (Moved(pos, FromB2(xf.p), angle, TurnOf(xf.q).angle, kPoseTolerance))
+        if (Moved(pos, FromB2(xf.p), angle, TurnOf(xf.q).angle, kPoseTolerance)) {
             c->host_->SetTransform(ToB2(pos), angle);
+            sensorsMoved_ = true;
+        }
     }
     Affine2D placement =
         Affine2D::Compose(InverseOfHost(c->host_->GetTransform()), Affine2D::Of(*t));
@@ -962,6 +1057,7 @@ void PhysicsWorld2D::PhysicsStep(float step) {
     SyncTransforms();
     UpdateJoints();
     world_->Step(step, 8, 3);
+    sensorsMoved_ = true;
     WriteBack();
     std::vector<ContactRecord> found;
     found.reserve(contacts_.size() + 16);  // a step mostly finds what the last one did
@@ -1003,47 +1099,64 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         c->passFlags_ = kPassIn | (c->attached_.Get() != nullptr ? kPassAsks : 0);
         c->passLayer_ = c->Layer();
     }
-    // Every piece that takes part, in the order the tree visits them.
-    struct Everything {
+    // Every piece that takes part, in the order the trees visit them.
+    pass.pieces.clear();
+    std::uint32_t rank = 0;
+    auto addPiece = [&](const PhysicsPiece2D& piece, int index) {
+        const std::uint32_t r = rank++;
+        Collider2D* c = piece.collider;
+        if (c == nullptr || (c->passFlags_ & kPassIn) == 0) return;
+        Piece& p = pass.pieces.emplace_back();
+        p.shape = piece.shape;
+        p.body = piece.body;
+        p.collider = c;
+        p.child = piece.child;
+        p.rank = r;
+        p.order = (static_cast<std::uint64_t>(index) << 32) | static_cast<std::uint32_t>(piece.child);
+        p.flags = static_cast<std::uint8_t>(c->passFlags_ | (piece.trigger ? kPassTrigger : 0));
+    };
+    struct Solids {
         const b2BroadPhase* bp;
-        std::vector<Piece>* pieces;
-        std::uint32_t rank = 0;
+        decltype(addPiece)* add;
         bool QueryCallback(int32 id) {
-            const std::uint32_t r = rank++;
             const auto* proxy = static_cast<const b2FixtureProxy*>(bp->GetUserData(id));
-            Collider2D* c = ColliderOf(proxy->fixture);
-            if (c == nullptr || (c->passFlags_ & kPassIn) == 0) return true;
-            Piece& p = pieces->emplace_back();
-            p.fixture = proxy->fixture;
-            p.body = proxy->fixture->GetBody();
-            p.collider = c;
-            p.child = proxy->childIndex;
-            p.rank = r;
-            p.flags = static_cast<std::uint8_t>(c->passFlags_ | (c->isTrigger_ ? kPassTrigger : 0));
+            const PhysicsPiece2D piece = PieceOf(proxy);
+            int index = 0;
+            if (piece.collider != nullptr && (piece.collider->passFlags_ & kPassAsks) != 0) {
+                const std::vector<b2Fixture*>& own = piece.collider->fixtures_;
+                index = static_cast<int>(std::find(own.begin(), own.end(), proxy->fixture) -
+                                         own.begin());
+            }
+            (*add)(piece, index);
             return true;
         }
-    } everything{&bp, &pass.pieces};
-    pass.pieces.clear();
+    } solids{&bp, &addPiece};
+    struct Sensors {
+        const b2DynamicTree* tree;
+        decltype(addPiece)* add;
+        bool QueryCallback(int32 id) {
+            const auto* s = static_cast<const SensorPiece2D*>(tree->GetUserData(id));
+            (*add)(PieceOf(s), s->index);
+            return true;
+        }
+    } sensors{sensorTree_.get(), &addPiece};
     b2AABB all;
     all.lowerBound.Set(-b2_maxFloat, -b2_maxFloat);
     all.upperBound.Set(b2_maxFloat, b2_maxFloat);
-    bp.Query(&everything, all);
+    bp.Query(&solids, all);
+    RefreshSensors();
+    sensorTree_->Query(&sensors, all);
 
     pass.sorted.clear();
     for (std::size_t i = 0; i < pass.pieces.size(); ++i) {
         Piece& p = pass.pieces[i];
         const b2Transform& xf = p.body->GetTransform();
-        p.fixture->GetShape()->ComputeAABB(&p.box, xf, p.child);
-        p.simple = SimpleOf(p.fixture->GetShape(), xf);
+        p.shape->ComputeAABB(&p.box, xf, p.child);
+        p.simple = SimpleOf(p.shape, xf);
         p.lox = p.box.lowerBound.x - kSweepMargin;
         p.loy = p.box.lowerBound.y - kSweepMargin;
         p.hix = p.box.upperBound.x + kSweepMargin;
         p.hiy = p.box.upperBound.y + kSweepMargin;
-        if ((p.flags & kPassAsks) != 0) {
-            const std::vector<b2Fixture*>& own = p.collider->fixtures_;
-            const auto at = std::find(own.begin(), own.end(), p.fixture) - own.begin();
-            p.order = (static_cast<std::uint64_t>(at) << 32) | static_cast<std::uint32_t>(p.child);
-        }
         pass.sorted.push_back((static_cast<std::uint64_t>(SortableBits(p.lox)) << 32) | i);
     }
     std::sort(pass.sorted.begin(), pass.sorted.end());
@@ -1065,8 +1178,8 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         if (sure < 0) return;
         if (sure == 0 &&
             (!TightBoxesMeet(a.box, b.box) ||
-             !ShapesOverlapExactly(a.fixture->GetShape(), a.child, a.body->GetTransform(),
-                                   b.fixture->GetShape(), b.child, b.body->GetTransform())))
+             !ShapesOverlapExactly(a.shape, a.child, a.body->GetTransform(), b.shape, b.child,
+                                   b.body->GetTransform())))
             return;
         pass.hits.push_back({a.collider->index_, {a.order, b.rank, b.collider}});
     };
@@ -1131,7 +1244,6 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         if (!ct->IsTouching() || !ct->IsEnabled()) continue;
         b2Fixture* fa = ct->GetFixtureA();
         b2Fixture* fb = ct->GetFixtureB();
-        if (fa->IsSensor() || fb->IsSensor()) continue;
         Collider2D* ca = ColliderOf(fa);
         Collider2D* cb = ColliderOf(fb);
         if (ca == nullptr || cb == nullptr || ca == cb || !ca->Participates() ||
@@ -1474,16 +1586,83 @@ void PhysicsWorld2D::DeliverCollision(Collider2D* self, Collider2D* other,
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-bool PhysicsWorld2D::Accepts(const b2Fixture* f, const ContactFilter2D& filter,
+template <class F>
+void PhysicsWorld2D::QueryPieces(const b2AABB& box, bool triggers, F&& f) {
+    struct Solids {
+        const b2BroadPhase* bp;
+        F* f;
+        bool stopped = false;
+        bool QueryCallback(int32 id) {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(bp->GetUserData(id));
+            stopped = !(*f)(PieceOf(proxy), proxy->aabb);
+            return !stopped;
+        }
+    };
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    Solids solids{&bp, &f};
+    bp.Query(&solids, box);
+    if (solids.stopped || !triggers) return;
+    RefreshSensors();
+    // The simulation drops the proxies of a body switched off; the trigger pieces stay in their
+    // tree, passed over here.
+    struct Sensors {
+        const b2DynamicTree* tree;
+        F* f;
+        bool QueryCallback(int32 id) {
+            const auto* s = static_cast<const SensorPiece2D*>(tree->GetUserData(id));
+            if (!s->host->IsEnabled()) return true;
+            return (*f)(PieceOf(s), s->box);
+        }
+    };
+    Sensors sensors{sensorTree_.get(), &f};
+    sensorTree_->Query(&sensors, box);
+}
+
+template <class F>
+void PhysicsWorld2D::CastPieces(const b2RayCastInput& input, bool triggers, F&& f) {
+    // Box2D's tree clips the ray to what a callback returns (0 stops it; below 0 leaves it): the
+    // second tree is cast over what is left of the first.
+    struct Solids {
+        const b2BroadPhase* bp;
+        F* f;
+        float clip;
+        float RayCastCallback(const b2RayCastInput& in, int32 id) {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(bp->GetUserData(id));
+            const float value = (*f)(in, PieceOf(proxy), proxy->aabb);
+            if (value >= 0) clip = value;
+            return value;
+        }
+    };
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    Solids solids{&bp, &f, input.maxFraction};
+    bp.RayCast(&solids, input);
+    if (solids.clip == 0 || !triggers) return;
+    RefreshSensors();
+    struct Sensors {
+        const b2DynamicTree* tree;
+        F* f;
+        float RayCastCallback(const b2RayCastInput& in, int32 id) {
+            const auto* s = static_cast<const SensorPiece2D*>(tree->GetUserData(id));
+            if (!s->host->IsEnabled()) return in.maxFraction;
+            return (*f)(in, PieceOf(s), s->box);
+        }
+    };
+    b2RayCastInput rest = input;
+    rest.maxFraction = solids.clip;
+    Sensors sensors{sensorTree_.get(), &f};
+    sensorTree_->RayCast(&sensors, rest);
+}
+
+bool PhysicsWorld2D::Accepts(const PhysicsPiece2D& piece, const ContactFilter2D& filter,
                              const Collider2D* exclude) const {
-    Collider2D* c = ColliderOf(f);
+    Collider2D* c = piece.collider;
     if (c == nullptr) return false;
-    if (!filter.useTriggers && f->IsSensor()) return false;
+    if (!filter.useTriggers && piece.trigger) return false;
     if (!filter.layerMask.Contains(c->Layer())) return false;
     if (!c->IsAlive() || !c->IsActiveAndEnabled()) return false;
     if (exclude != nullptr) {
         if (c == exclude) return false;
-        if (!exclude->ownsHost_ && exclude->host_ != nullptr && f->GetBody() == exclude->host_)
+        if (!exclude->ownsHost_ && exclude->host_ != nullptr && piece.body == exclude->host_)
             return false;
     }
     return true;
@@ -1494,10 +1673,10 @@ namespace {
 struct RayFilter {
     const PhysicsWorld2D::RayRequest* ray;
     const b2Body* ignore;
-    bool Accepts(const b2Fixture* f) const {
-        if (ignore != nullptr && f->GetBody() == ignore) return false;
-        if (!ray->triggers && f->IsSensor()) return false;
-        Collider2D* c = ColliderOf(f);
+    bool Accepts(const PhysicsPiece2D& piece) const {
+        if (ignore != nullptr && piece.body == ignore) return false;
+        if (!ray->triggers && piece.trigger) return false;
+        Collider2D* c = piece.collider;
         return c != nullptr && ray->mask.Contains(c->Layer()) && c->IsAlive() &&
                c->IsActiveAndEnabled();
     }
@@ -1520,286 +1699,6 @@ PreparedRay Prepare(const PhysicsWorld2D::RayRequest& r) {
     p.pointOnly = p.dir.SqrMagnitude() == 0 || p.length <= kInsideStep;
     return p;
 }
-
-// Whether a piece is hit by the ray before `input.maxFraction`, by the rules of the request.
-struct RayTester {
-    RayFilter filter;
-    PreparedRay ray;
-    bool Test(const b2Fixture* f, int child, const b2RayCastInput& input, Collider2D*& collider,
-              float& fraction, Vector2& normal) const {
-        if (!filter.Accepts(f)) return false;
-        b2RayCastOutput out;
-        if (!f->RayCast(&out, input, child)) return false;
-        return Keep(f, out, collider, fraction, normal);
-    }
-    // The rules of the request for an accepted piece the ray hits.
-    bool Keep(const b2Fixture* f, const b2RayCastOutput& out, Collider2D*& collider,
-              float& fraction, Vector2& normal) const {
-        Collider2D* c = ColliderOf(f);
-        const PhysicsWorld2D::RayRequest& r = *filter.ray;
-        if (r.oneWayMask.Contains(c->Layer()) &&
-            (!r.oneWayAllowed || out.fraction * ray.length < r.oneWayMinDistance))
-            return false;
-        Vector2 point = ray.origin + ray.dir * (out.fraction * ray.length);
-        if (c->IsInternalFace(point, FromB2(out.normal))) return false;
-        collider = c;
-        fraction = out.fraction;
-        normal = FromB2(out.normal);
-        return true;
-    }
-    // Whether the piece's collider covers the probe point by the margin (its fat box holding
-    // the point is the caller's first check). Colliders that answer for all their pieces are
-    // asked once.
-    Collider2D* Covers(const b2FixtureProxy* proxy, Vector2 probe, float margin,
-                       std::vector<const Collider2D*>& decided) const {
-        const b2AABB& box = proxy->aabb;
-        if (probe.x < box.lowerBound.x || probe.y < box.lowerBound.y ||
-            probe.x > box.upperBound.x || probe.y > box.upperBound.y)
-            return nullptr;
-        const b2Fixture* f = proxy->fixture;
-        if (!filter.Accepts(f)) return nullptr;
-        Collider2D* c = ColliderOf(f);
-        if (filter.ray->oneWayMask.Contains(c->Layer())) return nullptr;  // never from inside
-        if (std::find(decided.begin(), decided.end(), c) != decided.end()) return nullptr;
-        int covers = c->CoversPoint(probe, margin);
-        bool inside = covers >= 0 ? covers == 1 : ShapeCovers(f, probe, margin);
-        if (covers >= 0 || inside) decided.push_back(c);
-        return inside ? c : nullptr;
-    }
-};
-
-}  // namespace
-
-Collider2D* PhysicsWorld2D::FirstCovering(Vector2 point, float margin, const RayRequest& ray,
-                                          std::vector<Collider2D*>* all) {
-    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    struct Query {
-        const b2BroadPhase* bp;
-        RayFilter filter;
-        Vector2 point;
-        float margin;
-        std::vector<Collider2D*>* all;
-        Collider2D* first = nullptr;
-        std::vector<const Collider2D*> decided;
-        bool QueryCallback(int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            const b2Fixture* f = proxy->fixture;
-            if (!filter.Accepts(f)) return true;
-            Collider2D* c = ColliderOf(f);
-            if (filter.ray->oneWayMask.Contains(c->Layer())) return true;  // never from inside
-            if (std::find(decided.begin(), decided.end(), c) != decided.end()) return true;
-            int covers = c->CoversPoint(point, margin);
-            bool inside = covers >= 0 ? covers == 1 : ShapeCovers(f, point, margin);
-            if (covers >= 0) decided.push_back(c);
-            if (!inside) return true;
-            if (covers < 0) decided.push_back(c);
-            if (all == nullptr) {
-                first = c;
-                return false;
-            }
-            all->push_back(c);
-            return true;
-        }
-    };
-    const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
-    Query q{&bp, RayFilter{&ray, ignore}, point, margin, all, nullptr, {}};
-    b2AABB box;
-    box.lowerBound = ToB2(point);
-    box.upperBound = ToB2(point);
-    bp.Query(&q, box);
-    return q.first;
-}
-
-bool PhysicsWorld2D::CastClosest(const RayRequest& ray, RaycastHit2D& hit) {
-    hit = RaycastHit2D{};
-    if (!geometry2d::IsFinite(ray.origin) || !geometry2d::IsFinite(ray.direction)) return false;
-    SyncTransforms();
-    PreparedRay p = Prepare(ray);
-    if (p.pointOnly) {
-        Collider2D* c = FirstCovering(p.origin, 0.0f, ray, nullptr);
-        if (c == nullptr) return false;
-        hit.collider = c;
-        hit.point = p.origin;
-        hit.normal = -p.dir;
-        return true;
-    }
-
-    // One pass over the tree: a piece whose collider covers the start ends it at fraction 0
-    // (every piece holding the start overlaps the ray, however short the ray has become).
-    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    struct Cast {
-        const b2BroadPhase* bp;
-        RayTester tester;
-        bool checkInside;
-        Vector2 probe;
-        std::vector<const Collider2D*> decided;
-        Collider2D* inside = nullptr;
-        Collider2D* best = nullptr;
-        float fraction = 1;
-        Vector2 normal;
-        float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            if (checkInside) {
-                if (Collider2D* c = tester.Covers(proxy, probe, kInsideMargin, decided)) {
-                    inside = c;
-                    return 0;
-                }
-            }
-            Collider2D* c;
-            float f;
-            Vector2 n;
-            if (!tester.Test(proxy->fixture, proxy->childIndex, input, c, f, n))
-                return input.maxFraction;
-            best = c;
-            fraction = f;
-            normal = n;
-            return f;
-        }
-    };
-    const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
-    Cast cast{&bp,
-              RayTester{RayFilter{&ray, ignore}, p},
-              ray.startInside,
-              p.origin + p.dir * kInsideStep,
-              {},
-              nullptr,
-              nullptr,
-              1,
-              {}};
-    b2RayCastInput input;
-    input.p1 = ToB2(p.origin);
-    input.p2 = ToB2(p.origin + p.dir * p.length);
-    input.maxFraction = 1;
-    bp.RayCast(&cast, input);
-    if (cast.inside != nullptr) {
-        hit.collider = cast.inside;
-        hit.point = p.origin;
-        hit.normal = -p.dir;
-        return true;
-    }
-    if (cast.best == nullptr) return false;
-    hit.collider = cast.best;
-    hit.distance = cast.fraction * p.length;
-    hit.fraction = ray.length >= kMaxRayLength ? hit.distance / kMaxRayLength : cast.fraction;
-    hit.point = p.origin + p.dir * hit.distance;
-    hit.normal = cast.normal;
-    return true;
-}
-
-void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& hits) {
-    hits.clear();
-    if (!geometry2d::IsFinite(ray.origin) || !geometry2d::IsFinite(ray.direction)) return;
-    SyncTransforms();
-    PreparedRay p = Prepare(ray);
-    std::vector<Collider2D*> inside;
-    auto addInside = [&] {
-        for (Collider2D* c : inside) {
-            RaycastHit2D h;
-            h.collider = c;
-            h.point = p.origin;
-            h.normal = -p.dir;
-            hits.push_back(std::move(h));
-        }
-    };
-    if (p.pointOnly) {
-        FirstCovering(p.origin, 0.0f, ray, &inside);
-        addInside();
-        return;
-    }
-
-    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    struct Found {
-        Collider2D* collider;
-        float fraction;
-        Vector2 normal;
-    };
-    struct Cast {
-        const b2BroadPhase* bp;
-        RayTester tester;
-        bool checkInside;
-        Vector2 probe;
-        std::vector<const Collider2D*> decided;
-        std::vector<Collider2D*>* inside;
-        std::vector<Found> found;
-        float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            if (checkInside) {
-                if (Collider2D* c = tester.Covers(proxy, probe, kInsideMargin, decided)) {
-                    inside->push_back(c);
-                    return input.maxFraction;
-                }
-            }
-            Collider2D* c;
-            float f;
-            Vector2 n;
-            if (!tester.Test(proxy->fixture, proxy->childIndex, input, c, f, n))
-                return input.maxFraction;
-            for (Found& e : found) {
-                if (e.collider != c) continue;
-                if (f < e.fraction) e = {c, f, n};
-                return input.maxFraction;
-            }
-            found.push_back({c, f, n});
-            return input.maxFraction;
-        }
-    };
-    const b2Body* ignore = ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr;
-    Cast cast{&bp,
-              RayTester{RayFilter{&ray, ignore}, p},
-              ray.startInside,
-              p.origin + p.dir * kInsideStep,
-              {},
-              &inside,
-              {}};
-    b2RayCastInput input;
-    input.p1 = ToB2(p.origin);
-    input.p2 = ToB2(p.origin + p.dir * p.length);
-    input.maxFraction = 1;
-    bp.RayCast(&cast, input);
-    addInside();
-    // A collider the ray starts in is reported once, at the start.
-    std::erase_if(cast.found, [&](const Found& e) {
-        return std::find(inside.begin(), inside.end(), e.collider) != inside.end();
-    });
-    std::stable_sort(cast.found.begin(), cast.found.end(),
-                     [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
-    for (const Found& e : cast.found) {
-        RaycastHit2D h;
-        h.collider = e.collider;
-        h.distance = e.fraction * p.length;
-        h.fraction = ray.length >= kMaxRayLength ? h.distance / kMaxRayLength : e.fraction;
-        h.point = p.origin + p.dir * h.distance;
-        h.normal = e.normal;
-        hits.push_back(std::move(h));
-    }
-}
-
-void PhysicsWorld2D::GatherRegion(Vector2 lo, Vector2 hi, const RayRequest& filter,
-                                  RegionCandidates& out) {
-    out.pieces.clear();
-    SyncTransforms();
-    if (!geometry2d::IsFinite(lo) || !geometry2d::IsFinite(hi)) return;
-    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    struct Query {
-        const b2BroadPhase* bp;
-        RayFilter filter;
-        RegionCandidates* out;
-        bool QueryCallback(int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            if (filter.Accepts(proxy->fixture))
-                out->pieces.emplace_back(proxy->fixture, proxy->childIndex);
-            return true;
-        }
-    };
-    const b2Body* ignore = filter.ignoreBody != nullptr ? filter.ignoreBody->body_ : nullptr;
-    Query q{&bp, RayFilter{&filter, ignore}, &out};
-    b2AABB box;
-    box.lowerBound = ToB2(lo);
-    box.upperBound = ToB2(hi);
-    bp.Query(&q, box);
-}
-
-namespace {
 
 // b2PolygonShape::RayCast, the same operations in the same order (so the same answer, bit for
 // bit), without its two virtual calls: a region's rays test its polygons mostly.
@@ -1830,15 +1729,239 @@ bool PolygonRayCast(const b2PolygonShape& polygon, const b2RayCastInput& input,
 }
 
 // The piece's own test (other shapes go through Box2D).
-bool RayCastPiece(const b2Fixture* f, int child, const b2RayCastInput& input,
+bool RayCastPiece(const PhysicsPiece2D& piece, const b2RayCastInput& input,
                   b2RayCastOutput& output) {
-    const b2Shape* shape = f->GetShape();
-    if (shape->GetType() != b2Shape::e_polygon) return f->RayCast(&output, input, child);
-    return PolygonRayCast(*static_cast<const b2PolygonShape*>(shape), input,
-                          f->GetBody()->GetTransform(), output);
+    const b2Transform& xf = piece.body->GetTransform();
+    if (piece.shape->GetType() != b2Shape::e_polygon)
+        return piece.shape->RayCast(&output, input, xf, piece.child);
+    return PolygonRayCast(*static_cast<const b2PolygonShape*>(piece.shape), input, xf, output);
+}
+
+// Whether a piece is hit by the ray before `input.maxFraction`, by the rules of the request.
+struct RayTester {
+    RayFilter filter;
+    PreparedRay ray;
+    bool Test(const PhysicsPiece2D& piece, const b2RayCastInput& input, Collider2D*& collider,
+              float& fraction, Vector2& normal) const {
+        if (!filter.Accepts(piece)) return false;
+        b2RayCastOutput out;
+        if (!RayCastPiece(piece, input, out)) return false;
+        return Keep(piece, out, collider, fraction, normal);
+    }
+    // The rules of the request for an accepted piece the ray hits.
+    bool Keep(const PhysicsPiece2D& piece, const b2RayCastOutput& out, Collider2D*& collider,
+              float& fraction, Vector2& normal) const {
+        Collider2D* c = piece.collider;
+        const PhysicsWorld2D::RayRequest& r = *filter.ray;
+        if (r.oneWayMask.Contains(c->Layer()) &&
+            (!r.oneWayAllowed || out.fraction * ray.length < r.oneWayMinDistance))
+            return false;
+        Vector2 point = ray.origin + ray.dir * (out.fraction * ray.length);
+        if (c->IsInternalFace(point, FromB2(out.normal))) return false;
+        collider = c;
+        fraction = out.fraction;
+        normal = FromB2(out.normal);
+        return true;
+    }
+    // Whether the piece's collider covers the probe point by the margin (the piece's box holding
+    // the point is the first check). Colliders that answer for all their pieces are asked
+    // once.
+    Collider2D* Covers(const PhysicsPiece2D& piece, const b2AABB& box, Vector2 probe, float margin,
+                       std::vector<const Collider2D*>& decided) const {
+        if (probe.x < box.lowerBound.x || probe.y < box.lowerBound.y ||
+            probe.x > box.upperBound.x || probe.y > box.upperBound.y)
+            return nullptr;
+        if (!filter.Accepts(piece)) return nullptr;
+        Collider2D* c = piece.collider;
+        if (filter.ray->oneWayMask.Contains(c->Layer())) return nullptr;  // never from inside
+        if (std::find(decided.begin(), decided.end(), c) != decided.end()) return nullptr;
+        int covers = c->CoversPoint(probe, margin);
+        bool inside = covers >= 0 ? covers == 1 : ShapeCovers(piece, probe, margin);
+        if (covers >= 0 || inside) decided.push_back(c);
+        return inside ? c : nullptr;
+    }
+};
+
+b2RayCastInput InputOf(const PreparedRay& p) {
+    b2RayCastInput input;
+    input.p1 = ToB2(p.origin);
+    input.p2 = ToB2(p.origin + p.dir * p.length);
+    input.maxFraction = 1;
+    return input;
 }
 
 }  // namespace
+
+Collider2D* PhysicsWorld2D::FirstCovering(Vector2 point, float margin, const RayRequest& ray,
+                                          std::vector<Collider2D*>* all) {
+    const RayFilter filter{&ray, ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr};
+    Collider2D* first = nullptr;
+    std::vector<const Collider2D*> decided;
+    b2AABB box;
+    box.lowerBound = ToB2(point);
+    box.upperBound = ToB2(point);
+    QueryPieces(box, ray.triggers, [&](const PhysicsPiece2D& piece, const b2AABB&) {
+        if (!filter.Accepts(piece)) return true;
+        Collider2D* c = piece.collider;
+        if (ray.oneWayMask.Contains(c->Layer())) return true;  // never from inside
+        if (std::find(decided.begin(), decided.end(), c) != decided.end()) return true;
+        int covers = c->CoversPoint(point, margin);
+        bool inside = covers >= 0 ? covers == 1 : ShapeCovers(piece, point, margin);
+        if (covers >= 0) decided.push_back(c);
+        if (!inside) return true;
+        if (covers < 0) decided.push_back(c);
+        if (all == nullptr) {
+            first = c;
+            return false;
+        }
+        all->push_back(c);
+        return true;
+    });
+    return first;
+}
+
+bool PhysicsWorld2D::CastClosest(const RayRequest& ray, RaycastHit2D& hit) {
+    hit = RaycastHit2D{};
+    if (!geometry2d::IsFinite(ray.origin) || !geometry2d::IsFinite(ray.direction)) return false;
+    SyncTransforms();
+    PreparedRay p = Prepare(ray);
+    if (p.pointOnly) {
+        Collider2D* c = FirstCovering(p.origin, 0.0f, ray, nullptr);
+        if (c == nullptr) return false;
+        hit.collider = c;
+        hit.point = p.origin;
+        hit.normal = -p.dir;
+        return true;
+    }
+
+    // One pass over the trees: a piece whose collider covers the start ends it at fraction 0
+    // (every piece holding the start overlaps the ray, however short the ray has become).
+    const RayTester tester{RayFilter{&ray, ray.ignoreBody != nullptr ? ray.ignoreBody->body_
+                                                                     : nullptr},
+                           p};
+    const Vector2 probe = p.origin + p.dir * kInsideStep;
+    std::vector<const Collider2D*> decided;
+    Collider2D* inside = nullptr;
+    Collider2D* best = nullptr;
+    float fraction = 1;
+    Vector2 normal;
+    CastPieces(InputOf(p), ray.triggers,
+               [&](const b2RayCastInput& input, const PhysicsPiece2D& piece, const b2AABB& box) {
+                   if (ray.startInside) {
+                       if (Collider2D* c = tester.Covers(piece, box, probe, kInsideMargin, decided)) {
+                           inside = c;
+                           return 0.0f;
+                       }
+                   }
+                   Collider2D* c;
+                   float f;
+                   Vector2 n;
+                   if (!tester.Test(piece, input, c, f, n)) return input.maxFraction;
+                   best = c;
+                   fraction = f;
+                   normal = n;
+                   return f;
+               });
+    if (inside != nullptr) {
+        hit.collider = inside;
+        hit.point = p.origin;
+        hit.normal = -p.dir;
+        return true;
+    }
+    if (best == nullptr) return false;
+    hit.collider = best;
+    hit.distance = fraction * p.length;
+    hit.fraction = ray.length >= kMaxRayLength ? hit.distance / kMaxRayLength : fraction;
+    hit.point = p.origin + p.dir * hit.distance;
+    hit.normal = normal;
+    return true;
+}
+
+void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& hits) {
+    hits.clear();
+    if (!geometry2d::IsFinite(ray.origin) || !geometry2d::IsFinite(ray.direction)) return;
+    SyncTransforms();
+    PreparedRay p = Prepare(ray);
+    std::vector<Collider2D*> inside;
+    auto addInside = [&] {
+        for (Collider2D* c : inside) {
+            RaycastHit2D h;
+            h.collider = c;
+            h.point = p.origin;
+            h.normal = -p.dir;
+            hits.push_back(std::move(h));
+        }
+    };
+    if (p.pointOnly) {
+        FirstCovering(p.origin, 0.0f, ray, &inside);
+        addInside();
+        return;
+    }
+
+    struct Found {
+        Collider2D* collider;
+        float fraction;
+        Vector2 normal;
+    };
+    const RayTester tester{RayFilter{&ray, ray.ignoreBody != nullptr ? ray.ignoreBody->body_
+                                                                     : nullptr},
+                           p};
+    const Vector2 probe = p.origin + p.dir * kInsideStep;
+    std::vector<const Collider2D*> decided;
+    std::vector<Found> found;
+    CastPieces(InputOf(p), ray.triggers,
+               [&](const b2RayCastInput& input, const PhysicsPiece2D& piece, const b2AABB& box) {
+                   if (ray.startInside) {
+                       if (Collider2D* c = tester.Covers(piece, box, probe, kInsideMargin, decided)) {
+                           inside.push_back(c);
+                           return input.maxFraction;
+                       }
+                   }
+                   Collider2D* c;
+                   float f;
+                   Vector2 n;
+                   if (!tester.Test(piece, input, c, f, n)) return input.maxFraction;
+                   for (Found& e : found) {
+                       if (e.collider != c) continue;
+                       if (f < e.fraction) e = {c, f, n};
+                       return input.maxFraction;
+                   }
+                   found.push_back({c, f, n});
+                   return input.maxFraction;
+               });
+    addInside();
+    // A collider the ray starts in is reported once, at the start.
+    std::erase_if(found, [&](const Found& e) {
+        return std::find(inside.begin(), inside.end(), e.collider) != inside.end();
+    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
+    for (const Found& e : found) {
+        RaycastHit2D h;
+        h.collider = e.collider;
+        h.distance = e.fraction * p.length;
+        h.fraction = ray.length >= kMaxRayLength ? h.distance / kMaxRayLength : e.fraction;
+        h.point = p.origin + p.dir * h.distance;
+        h.normal = e.normal;
+        hits.push_back(std::move(h));
+    }
+}
+
+void PhysicsWorld2D::GatherRegion(Vector2 lo, Vector2 hi, const RayRequest& filter,
+                                  RegionCandidates& out) {
+    out.pieces.clear();
+    SyncTransforms();
+    if (!geometry2d::IsFinite(lo) || !geometry2d::IsFinite(hi)) return;
+    const RayFilter accepts{&filter,
+                            filter.ignoreBody != nullptr ? filter.ignoreBody->body_ : nullptr};
+    b2AABB box;
+    box.lowerBound = ToB2(lo);
+    box.upperBound = ToB2(hi);
+    QueryPieces(box, filter.triggers, [&](const PhysicsPiece2D& piece, const b2AABB&) {
+        if (accepts.Accepts(piece)) out.pieces.push_back(piece);
+        return true;
+    });
+}
 
 bool PhysicsWorld2D::CastClosestIn(const RegionCandidates& region, const RayRequest& ray,
                                    RaycastHit2D& hit) {
@@ -1847,21 +1970,18 @@ bool PhysicsWorld2D::CastClosestIn(const RegionCandidates& region, const RayRequ
     if (p.pointOnly || !geometry2d::IsFinite(ray.origin)) return false;
     RayTester tester{RayFilter{&ray, ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr},
                      p};
-    b2RayCastInput input;
-    input.p1 = ToB2(p.origin);
-    input.p2 = ToB2(p.origin + p.dir * p.length);
-    input.maxFraction = 1;
+    b2RayCastInput input = InputOf(p);
     Collider2D* best = nullptr;
     Vector2 normal;
-    for (auto [f, child] : region.pieces) {
+    for (const PhysicsPiece2D& piece : region.pieces) {
         // The shape first: most pieces of a region miss a given ray, and the filter reads the
         // collider and its object. A piece's answer does not depend on the order of the two.
         b2RayCastOutput out;
-        if (!RayCastPiece(f, child, input, out) || !tester.filter.Accepts(f)) continue;
+        if (!RayCastPiece(piece, input, out) || !tester.filter.Accepts(piece)) continue;
         Collider2D* c;
         float fraction;
         Vector2 n;
-        if (!tester.Keep(f, out, c, fraction, n)) continue;
+        if (!tester.Keep(piece, out, c, fraction, n)) continue;
         best = c;
         normal = n;
         input.maxFraction = fraction;
@@ -1885,62 +2005,35 @@ void PhysicsWorld2D::Overlap(const ShapePiece2D& piece, const ContactFilter2D& f
     identity.SetIdentity();
     b2AABB box;
     shape.shape->ComputeAABB(&box, identity, 0);
-    struct Query {
-        const PhysicsWorld2D* world;
-        const b2BroadPhase* bp;
-        const b2Shape* shape;
-        const ContactFilter2D* filter;
-        const Collider2D* exclude;
-        const std::function<bool(Collider2D*)>* visit;
-        std::vector<Collider2D*> reported;
-        bool QueryCallback(int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            const b2Fixture* f = proxy->fixture;
-            if (!world->Accepts(f, *filter, exclude)) return true;
-            Collider2D* c = ColliderOf(f);
-            if (std::find(reported.begin(), reported.end(), c) != reported.end()) return true;
-            b2Transform identity;
-            identity.SetIdentity();
-            if (!ShapesOverlap(shape, 0, identity, f->GetShape(), proxy->childIndex,
-                               f->GetBody()->GetTransform()))
-                return true;
-            reported.push_back(c);
-            return (*visit)(c);
-        }
-    };
-    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    Query q{this, &bp, shape.shape, &filter, exclude, &visit, {}};
-    bp.Query(&q, box);
+    std::vector<Collider2D*> reported;
+    QueryPieces(box, filter.useTriggers, [&](const PhysicsPiece2D& other, const b2AABB&) {
+        if (!Accepts(other, filter, exclude)) return true;
+        Collider2D* c = other.collider;
+        if (std::find(reported.begin(), reported.end(), c) != reported.end()) return true;
+        if (!ShapesOverlap(shape.shape, 0, identity, other.shape, other.child,
+                           other.body->GetTransform()))
+            return true;
+        reported.push_back(c);
+        return visit(c);
+    });
 }
 
 void PhysicsWorld2D::OverlapPoint(Vector2 point, const ContactFilter2D& filter,
                                   const std::function<bool(Collider2D*)>& visit) {
     if (!geometry2d::IsFinite(point)) return;
     SyncTransforms();
-    struct Query {
-        const PhysicsWorld2D* world;
-        const b2BroadPhase* bp;
-        Vector2 point;
-        const ContactFilter2D* filter;
-        const std::function<bool(Collider2D*)>* visit;
-        std::vector<Collider2D*> reported;
-        bool QueryCallback(int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            const b2Fixture* f = proxy->fixture;
-            if (!world->Accepts(f, *filter, nullptr)) return true;
-            Collider2D* c = ColliderOf(f);
-            if (std::find(reported.begin(), reported.end(), c) != reported.end()) return true;
-            if (!f->TestPoint(ToB2(point))) return true;
-            reported.push_back(c);
-            return (*visit)(c);
-        }
-    };
-    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    Query q{this, &bp, point, &filter, &visit, {}};
+    std::vector<Collider2D*> reported;
     b2AABB box;
     box.lowerBound = ToB2(point);
     box.upperBound = ToB2(point);
-    bp.Query(&q, box);
+    QueryPieces(box, filter.useTriggers, [&](const PhysicsPiece2D& piece, const b2AABB&) {
+        if (!Accepts(piece, filter, nullptr)) return true;
+        Collider2D* c = piece.collider;
+        if (std::find(reported.begin(), reported.end(), c) != reported.end()) return true;
+        if (!piece.shape->TestPoint(piece.body->GetTransform(), ToB2(point))) return true;
+        reported.push_back(c);
+        return visit(c);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

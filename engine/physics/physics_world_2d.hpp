@@ -17,9 +17,14 @@
 #include "engine/physics/raycast_hit_2d.hpp"
 
 class b2Body;
+class b2DynamicTree;
 class b2Fixture;
 class b2Joint;
+class b2Shape;
 class b2World;
+struct b2AABB;
+struct b2MassData;
+struct b2RayCastInput;
 
 namespace engine {
 
@@ -30,6 +35,16 @@ class PhysicsWorld2DFilter;
 class PhysicsWorld2DPairs;
 class PhysicsWorld2DPass;
 class PhysicsWorld2DJoints;
+struct SensorPiece2D;
+
+// A piece of a collider's geometry as the queries see it: its shape in its body's frame.
+struct PhysicsPiece2D {
+    const b2Shape* shape = nullptr;
+    int child = 0;
+    const b2Body* body = nullptr;
+    Collider2D* collider = nullptr;
+    bool trigger = false;
+};
 
 // The 2D physics of the running engine (one world, whose contents are the current scene's
 // bodies and colliders): the simulation step of the core loop, contacts and their callbacks,
@@ -43,7 +58,7 @@ class PhysicsWorld2DJoints;
 // object of its body.
 //
 // Collisions come from the simulation, which only makes them where a dynamic body is involved.
-// Trigger overlaps are found by a pass of our own over the broad phase and exact shape tests:
+// Trigger overlaps are found by a pass of our own over the pieces and exact shape tests:
 // between a trigger and any collider when at least one of the two belongs to a body of any type;
 // two colliders without a body never trigger. Colliders of one body never meet each other. The
 // layer collision matrix filters both.
@@ -101,7 +116,7 @@ class PhysicsWorld2D final : public EngineModule {
     // ray is tested against them only. Rays must stay inside the region; they never see
     // colliders they start inside.
     struct RegionCandidates {
-        std::vector<std::pair<const b2Fixture*, int>> pieces;
+        std::vector<PhysicsPiece2D> pieces;
     };
     void GatherRegion(Vector2 lo, Vector2 hi, const RayRequest& filter, RegionCandidates& out);
     bool CastClosestIn(const RegionCandidates& region, const RayRequest& ray, RaycastHit2D& hit);
@@ -174,6 +189,20 @@ class PhysicsWorld2D final : public EngineModule {
     void Detach(Collider2D* collider);
     void BuildFixtures(Collider2D* collider);
     void DestroyFixtures(Collider2D* collider);
+    // Frees a trigger's pieces (its fixtures may be gone with their body already).
+    void DropSensors(Collider2D* collider);
+    // Brings the trigger pieces' boxes up to their hosts' poses before they are read.
+    void RefreshSensors();
+    // Adds the trigger pieces on `body` to its shapes' mass data.
+    void AddSensorMass(const b2Body* body, b2MassData& md) const;
+    // The pieces whose boxes meet `box`, the simulation's first, then (with `triggers`) the
+    // trigger pieces: f(piece, its box) until it returns false.
+    template <class F>
+    void QueryPieces(const b2AABB& box, bool triggers, F&& f);
+    // A ray through both, as Box2D's tree casts: f(input, piece, its box) returns the new
+    // fraction to clip to, 0 to stop, or input.maxFraction to go on.
+    template <class F>
+    void CastPieces(const b2RayCastInput& input, bool triggers, F&& f);
     void CreateB2Body(Rigidbody2D* body);
     void RefilterAll();
     // The body and colliders registered on a transform, which the world's watch marks.
@@ -207,12 +236,16 @@ class PhysicsWorld2D final : public EngineModule {
     void DeliverTrigger(Collider2D* self, Collider2D* other, int phase);
     void DeliverCollision(Collider2D* self, Collider2D* other, const ContactRecord* record,
                           bool selfIsA, int phase);
-    bool Accepts(const b2Fixture* fixture, const ContactFilter2D& filter,
+    bool Accepts(const PhysicsPiece2D& piece, const ContactFilter2D& filter,
                  const Collider2D* exclude) const;
     Collider2D* FirstCovering(Vector2 point, float margin, const RayRequest& ray,
                               std::vector<Collider2D*>* all);
 
     std::unique_ptr<b2World> world_;
+    std::unique_ptr<b2DynamicTree> sensorTree_;
+    std::vector<SensorPiece2D*> sensorPieces_;
+    // Whether some host may have moved since the trigger pieces' boxes were brought up to date.
+    bool sensorsMoved_ = false;
     // Once every body is gone, the next one starts a fresh world: the broad phase hands out its
     // proxies anew, so a scene's contacts pair up (and solve) alike whatever scenes came before.
     void RenewIfEmpty();

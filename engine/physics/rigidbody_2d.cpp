@@ -113,8 +113,12 @@ void Rigidbody2D::ApplyMass() {
     body_->ResetMassData();
     b2MassData md;
     body_->GetMassData(&md);
+    // Without fixtures Box2D reports a unit mass of its own: the shapes have none.
+    if (body_->GetFixtureList() == nullptr) md = b2MassData{0, b2Vec2_zero, 0};
+    // Trigger pieces are not the simulation's fixtures, but weigh as they did.
+    if (world_ != nullptr) world_->AddSensorMass(body_, md);
     float cc = b2Dot(md.center, md.center);
-    if (md.mass > 0 && body_->GetFixtureList() != nullptr) {
+    if (md.mass > 0) {
         // Keep the shapes' centre and distribution, scaled to the requested mass.
         float centralInertia = (md.I - md.mass * cc) * (mass / md.mass);
         md.I = centralInertia + mass * cc;
