@@ -50,6 +50,20 @@ std::uint8_t CallbackBit(bool collision, int phase) {
 // and any rounding, so that no pair the exact tests accept is passed over.
 constexpr float kSweepMargin = 1e-3f;
 
+// What the trigger pieces' tree holds around each piece beyond Box2D's own margin. A piece that
+// leaves it is kept out of the tree, in a list the queries go through, until it has been still
+// for kSensorSettle looks: enemies carry their triggers every step, few queries look for
+// triggers, and re-inserting each moved piece cost far more than those queries.
+constexpr float kSensorSlack = 0.1f;
+constexpr int kSensorSettle = 30;
+
+b2AABB Widened(const b2AABB& box, float by) {
+    b2AABB out;
+    out.lowerBound = box.lowerBound - b2Vec2(by, by);
+    out.upperBound = box.upperBound + b2Vec2(by, by);
+    return out;
+}
+
 // A float's bits as an unsigned integer that sorts as the float does.
 std::uint32_t SortableBits(float f) {
     std::uint32_t u = 0;
@@ -369,6 +383,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     }
     for (SensorPiece2D* piece : sensorPieces_) delete piece;
     sensorPieces_.clear();
+    sensorMovers_.clear();
     world_.reset();
 }
 
@@ -696,7 +711,9 @@ void PhysicsWorld2D::BuildFixtures(Collider2D* c) {
             s->index = static_cast<int>(c->sensors_.size());
             s->xf = xf;
             s->shape->ComputeAABB(&s->box, xf, 0);
-            s->proxy = sensorTree_->CreateProxy(s->box, s);
+            s->held = Widened(s->box, kSensorSlack);
+            s->proxy = sensorTree_->CreateProxy(s->held, s);
+            s->inTree = true;
             s->listIndex = sensorPieces_.size();
             sensorPieces_.push_back(s);
             c->sensors_.push_back(s);
@@ -727,7 +744,14 @@ void PhysicsWorld2D::DestroyFixtures(Collider2D* c) {
 
 void PhysicsWorld2D::DropSensors(Collider2D* c) {
     for (SensorPiece2D* s : c->sensors_) {
-        sensorTree_->DestroyProxy(s->proxy);
+        if (s->inTree) {
+            sensorTree_->DestroyProxy(s->proxy);
+        } else {
+            SensorPiece2D* lastMover = sensorMovers_.back();
+            sensorMovers_[s->moverIndex] = lastMover;
+            lastMover->moverIndex = s->moverIndex;
+            sensorMovers_.pop_back();
+        }
         SensorPiece2D* last = sensorPieces_.back();
         sensorPieces_[s->listIndex] = last;
         last->listIndex = s->listIndex;
@@ -742,13 +766,29 @@ void PhysicsWorld2D::RefreshSensors() {
     sensorsMoved_ = false;
     for (SensorPiece2D* s : sensorPieces_) {
         const b2Transform& xf = s->host->GetTransform();
-        if (xf.p == s->xf.p && xf.q.s == s->xf.q.s && xf.q.c == s->xf.q.c) continue;
-        b2AABB box;
-        s->shape->ComputeAABB(&box, xf, 0);
-        const b2Vec2 displacement = box.GetCenter() - s->box.GetCenter();
+        if (xf.p == s->xf.p && xf.q.s == s->xf.q.s && xf.q.c == s->xf.q.c) {
+            // Still long enough: back into the tree.
+            if (!s->inTree && ++s->still >= kSensorSettle) {
+                SensorPiece2D* lastMover = sensorMovers_.back();
+                sensorMovers_[s->moverIndex] = lastMover;
+                lastMover->moverIndex = s->moverIndex;
+                sensorMovers_.pop_back();
+                s->held = Widened(s->box, kSensorSlack);
+                s->proxy = sensorTree_->CreateProxy(s->held, s);
+                s->inTree = true;
+            }
+            continue;
+        }
         s->xf = xf;
-        s->box = box;
-        sensorTree_->MoveProxy(s->proxy, box, displacement);
+        s->shape->ComputeAABB(&s->box, xf, 0);
+        s->still = 0;
+        if (!s->inTree || s->held.Contains(s->box)) continue;
+        // Out of the tree while it moves.
+        sensorTree_->DestroyProxy(s->proxy);
+        s->proxy = -1;
+        s->inTree = false;
+        s->moverIndex = sensorMovers_.size();
+        sensorMovers_.push_back(s);
     }
 }
 
@@ -1131,21 +1171,11 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
             return true;
         }
     } solids{&bp, &addPiece};
-    struct Sensors {
-        const b2DynamicTree* tree;
-        decltype(addPiece)* add;
-        bool QueryCallback(int32 id) {
-            const auto* s = static_cast<const SensorPiece2D*>(tree->GetUserData(id));
-            (*add)(PieceOf(s), s->index);
-            return true;
-        }
-    } sensors{sensorTree_.get(), &addPiece};
     b2AABB all;
     all.lowerBound.Set(-b2_maxFloat, -b2_maxFloat);
     all.upperBound.Set(b2_maxFloat, b2_maxFloat);
     bp.Query(&solids, all);
-    RefreshSensors();
-    sensorTree_->Query(&sensors, all);
+    for (const SensorPiece2D* s : sensorPieces_) addPiece(PieceOf(s), s->index);
 
     pass.sorted.clear();
     for (std::size_t i = 0; i < pass.pieces.size(); ++i) {
@@ -1608,14 +1638,23 @@ void PhysicsWorld2D::QueryPieces(const b2AABB& box, bool triggers, F&& f) {
     struct Sensors {
         const b2DynamicTree* tree;
         F* f;
+        bool stopped = false;
         bool QueryCallback(int32 id) {
             const auto* s = static_cast<const SensorPiece2D*>(tree->GetUserData(id));
             if (!s->host->IsEnabled()) return true;
-            return (*f)(PieceOf(s), s->box);
+            stopped = !(*f)(PieceOf(s), s->box);
+            return !stopped;
         }
     };
     Sensors sensors{sensorTree_.get(), &f};
     sensorTree_->Query(&sensors, box);
+    if (sensors.stopped) return;
+    // Index by index: a callback may take pieces away.
+    for (std::size_t i = 0; i < sensorMovers_.size(); ++i) {
+        const SensorPiece2D* s = sensorMovers_[i];
+        if (!s->host->IsEnabled() || !b2TestOverlap(s->box, box)) continue;
+        if (!f(PieceOf(s), s->box)) return;
+    }
 }
 
 template <class F>
@@ -1641,16 +1680,49 @@ void PhysicsWorld2D::CastPieces(const b2RayCastInput& input, bool triggers, F&& 
     struct Sensors {
         const b2DynamicTree* tree;
         F* f;
+        float clip;
         float RayCastCallback(const b2RayCastInput& in, int32 id) {
             const auto* s = static_cast<const SensorPiece2D*>(tree->GetUserData(id));
             if (!s->host->IsEnabled()) return in.maxFraction;
-            return (*f)(in, PieceOf(s), s->box);
+            const float value = (*f)(in, PieceOf(s), s->box);
+            if (value >= 0) clip = value;
+            return value;
         }
     };
     b2RayCastInput rest = input;
     rest.maxFraction = solids.clip;
-    Sensors sensors{sensorTree_.get(), &f};
+    Sensors sensors{sensorTree_.get(), &f, solids.clip};
     sensorTree_->RayCast(&sensors, rest);
+    // The moving pieces, tested as the tree tests its boxes: the box must meet the ray's box and
+    // the ray's line, the ray clipped as the callbacks say.
+    if (sensorMovers_.empty()) return;
+    const b2Vec2 p1 = input.p1;
+    const b2Vec2 p2 = input.p2;
+    b2Vec2 r = p2 - p1;
+    if (r.Normalize() <= 0) return;
+    const b2Vec2 v = b2Cross(1.0f, r);
+    const b2Vec2 absV = b2Abs(v);
+    float clip = sensors.clip;
+    // Index by index: a callback may take pieces away.
+    for (std::size_t i = 0; i < sensorMovers_.size() && clip > 0; ++i) {
+        const SensorPiece2D* s = sensorMovers_[i];
+        if (!s->host->IsEnabled()) continue;
+        const b2Vec2 t = p1 + clip * (p2 - p1);
+        b2AABB segment;
+        segment.lowerBound = b2Min(p1, t);
+        segment.upperBound = b2Max(p1, t);
+        if (!b2TestOverlap(s->box, segment)) continue;
+        const b2Vec2 c = s->box.GetCenter();
+        const b2Vec2 h = s->box.GetExtents();
+        if (b2Abs(b2Dot(v, p1 - c)) - b2Dot(absV, h) > 0.0f) continue;
+        b2RayCastInput sub;
+        sub.p1 = p1;
+        sub.p2 = p2;
+        sub.maxFraction = clip;
+        const float value = f(sub, PieceOf(s), s->box);
+        if (value == 0.0f) return;
+        if (value > 0.0f) clip = value;
+    }
 }
 
 bool PhysicsWorld2D::Accepts(const PhysicsPiece2D& piece, const ContactFilter2D& filter,

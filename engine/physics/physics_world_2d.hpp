@@ -244,6 +244,8 @@ class PhysicsWorld2D final : public EngineModule {
     std::unique_ptr<b2World> world_;
     std::unique_ptr<b2DynamicTree> sensorTree_;
     std::vector<SensorPiece2D*> sensorPieces_;
+    // The trigger pieces kept out of the tree while they move.
+    std::vector<SensorPiece2D*> sensorMovers_;
     // Whether some host may have moved since the trigger pieces' boxes were brought up to date.
     bool sensorsMoved_ = false;
     // Once every body is gone, the next one starts a fresh world: the broad phase hands out its

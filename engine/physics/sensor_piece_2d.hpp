@@ -22,11 +22,16 @@ struct SensorPiece2D {
     b2Body* host = nullptr;
     std::unique_ptr<b2Shape> shape;
     int index = 0;   // its place among its collider's pieces
-    int proxy = -1;  // in the world's tree of trigger pieces
+    int proxy = -1;  // in the world's tree of trigger pieces, while it is there
+    bool inTree = false;
+    int still = 0;  // the looks it was found unmoved since it last moved
     std::size_t listIndex = 0;
-    // The host's pose and the tight box the tree last saw.
+    std::size_t moverIndex = 0;  // in the world's list of moving pieces, while out of the tree
+    // The host's pose the piece was last placed at, its tight box there, and the wider box the
+    // tree holds for it (the piece moves in the tree once it leaves that).
     b2Transform xf;
     b2AABB box;
+    b2AABB held;
 };
 
 }  // namespace engine
