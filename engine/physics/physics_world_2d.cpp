@@ -1441,7 +1441,11 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
     cursor = 0;
     for (std::size_t j = 0; j < previous.size(); ++j) {
         const ContactRecord& r = previous[j];
-        if (held[j] || heldNow(r)) continue;
+        if (held[j]) continue;
+        // Nobody to tell (the same test the deliveries make first).
+        const std::uint8_t exitBit = CallbackBit(!r.trigger, kExit);
+        if (((Hears(r.a) | Hears(r.b)) & exitBit) == 0) continue;
+        if (heldNow(r)) continue;
         // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
         bool aIn = r.a->Participates();
         bool bIn = r.b->Participates();

@@ -9,14 +9,20 @@ namespace engine::physics_internal {
 // Pieces closer than this count as touching.
 constexpr float kOverlapTolerance = 1e-5f;
 
-// Boxes that stay on the axes and circles, the common pieces, in world space.
+// Boxes that stay on the axes and circles, the common pieces, in world space; any other convex
+// polygon by its shape and placement.
 struct SimplePiece {
-    enum Kind { kNone, kRect, kCircle } kind = kNone;
+    enum Kind { kNone, kRect, kCircle, kPolygon } kind = kNone;
     b2Vec2 lo{0, 0}, hi{0, 0};  // the rectangle, or the circle's centre in lo
     float radius = 0;
+    // Bounds the size of its world coordinates (rounding grows with them).
+    float reach = 0;
+    // Every polygon (rectangles too): for the separating-axis test.
+    const b2PolygonShape* polygon = nullptr;
+    b2Transform xf;
 };
 
-// The piece as a rectangle or circle, or kind kNone for any other piece.
+// The piece as a rectangle, circle or polygon, or kind kNone for any other piece.
 SimplePiece SimpleOf(const b2Shape* s, const b2Transform& xf);
 
 // 1: they overlap for sure, -1: they are apart for sure, 0: too close to call with plain

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -103,6 +105,60 @@ TEST(ShapeOverlapTest, AgreesWithTheDistanceRoutine) {
         }
     }
     EXPECT_EQ(compared, 400 * 6 * 13 * 3);
+}
+
+b2PolygonShape Polygon(std::initializer_list<b2Vec2> points) {
+    std::vector<b2Vec2> v(points);
+    b2PolygonShape s;
+    s.Set(v.data(), static_cast<int32>(v.size()));
+    return s;
+}
+
+// Turned and other convex pieces (the separating-axis test) against each other and circles:
+// a piece is slid along a random direction through the other, from overlapping deeply to well
+// apart, with many steps about touching, each answer compared with the distance routine's.
+TEST(ShapeOverlapTest, TurnedPolygonsAgreeWithTheDistanceRoutine) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const b2PolygonShape box = Box(0.6f, 1.1f, {0.2f, -0.1f});
+    const b2PolygonShape thin = Box(0.05f, 0.8f);
+    const b2PolygonShape triangle = Polygon({{-0.5f, -0.4f}, {0.7f, -0.3f}, {0.1f, 0.9f}});
+    const b2PolygonShape hexagon = Polygon(
+        {{1, 0}, {0.5f, 0.85f}, {-0.5f, 0.85f}, {-1, 0}, {-0.5f, -0.85f}, {0.5f, -0.85f}});
+    const b2CircleShape circle = Circle(0.45f, {0.1f, 0.05f});
+    const b2Shape* shapes[] = {&box, &thin, &triangle, &hexagon, &circle};
+    int compared = 0, touching = 0;
+    for (int round = 0; round < 300; ++round) {
+        for (const b2Shape* a : shapes) {
+            for (const b2Shape* b : shapes) {
+                const float angleA = round % 4 == 0 ? 0.0f : unit(random) * 6.3f;
+                const float angleB = round % 3 == 0 ? 0.0f : unit(random) * 6.3f;
+                const b2Vec2 origin{unit(random) * 400 - 200, unit(random) * 40};
+                const float heading = unit(random) * 6.3f;
+                const b2Vec2 dir{std::cos(heading), std::sin(heading)};
+                const b2Transform xa(origin, b2Rot(angleA));
+                // Find roughly where they part along the direction, then step across it.
+                float lo = 0, hi = 4;
+                for (int k = 0; k < 30; ++k) {
+                    const float mid = (lo + hi) / 2;
+                    const b2Transform xb(origin + mid * dir, b2Rot(angleB));
+                    (ShapesOverlapExactly(a, 0, xa, b, 0, xb) ? lo : hi) = mid;
+                }
+                for (float d : {-1.0f, -2e-3f, -1e-3f, -2e-4f, -1e-5f, 0.0f, 5e-6f, 1e-5f, 2e-5f,
+                                1e-4f, 1e-3f, 2e-3f, 0.5f}) {
+                    const b2Transform xb(origin + (lo + d) * dir, b2Rot(angleB));
+                    const bool exact = ShapesOverlapExactly(a, 0, xa, b, 0, xb);
+                    ASSERT_EQ(ShapesOverlap(a, 0, xa, b, 0, xb), exact)
+                        << "round " << round << " step " << d;
+                    ASSERT_EQ(ShapesOverlap(b, 0, xb, a, 0, xa), exact);
+                    touching += std::fabs(d) <= 1e-5f ? 1 : 0;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 300 * 25 * 13);
+    EXPECT_GT(touching, 0);
 }
 
 }  // namespace
