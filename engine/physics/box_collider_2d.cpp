@@ -19,6 +19,8 @@ void BoxCollider2D::SetSize(Vector2 size) {
         Log::Error("BoxCollider2D on " + Name() + ": the size is not finite; kept");
         return;
     }
+    // The same size again (a beam sets its length every step) leaves the geometry as it is.
+    if (size.x == size_.x && size.y == size_.y) return;
     size_ = size;
     GeometryChanged();
 }

@@ -48,6 +48,7 @@ void Collider2D::SetOffset(Vector2 offset) {
         Log::Error(ClassNameOf(this) + " on " + Name() + ": the offset is not finite; kept");
         return;
     }
+    if (offset.x == offset_.x && offset.y == offset_.y) return;
     offset_ = offset;
     GeometryChanged();
 }
