@@ -294,8 +294,6 @@ class PhysicsWorld2DPass {
         std::uint64_t order = 0;  // fixture and child within its collider
         std::uint8_t flags = 0;
         b2AABB box;  // its tight box
-        // The box widened by kSweepMargin: pieces whose widened boxes are apart never meet.
-        float lox = 0, loy = 0, hix = 0, hiy = 0;
         SimplePiece simple;
     };
     struct Hit {
@@ -307,7 +305,18 @@ class PhysicsWorld2DPass {
         }
     };
 
+    // What the sweep reads of each piece, packed (the crowd's open lists are long).
+    struct Swept {
+        float lox, loy, hix, hiy;
+        const b2Body* body;
+        std::uint32_t collider;  // its collider's index
+        std::uint32_t meets;     // the layers its layer meets (all for a layer outside 0..31)
+        std::uint32_t layerBit;  // its layer's bit (0 outside 0..31)
+        std::uint8_t flags;
+    };
+
     std::vector<Piece> pieces;
+    std::vector<Swept> swept;           // by piece
     std::vector<std::uint64_t> sorted;  // (sortable lox << 32) | piece
     std::vector<std::uint32_t> activeMovers, activeStatics;
     std::vector<std::pair<std::size_t, Hit>> hits;  // the asking collider's index, the hit
@@ -1178,30 +1187,43 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
     for (const SensorPiece2D* s : sensorPieces_) addPiece(PieceOf(s), s->index);
 
     pass.sorted.clear();
+    pass.swept.resize(pass.pieces.size());
     for (std::size_t i = 0; i < pass.pieces.size(); ++i) {
         Piece& p = pass.pieces[i];
         const b2Transform& xf = p.body->GetTransform();
         p.shape->ComputeAABB(&p.box, xf, p.child);
         p.simple = SimpleOf(p.shape, xf);
-        p.lox = p.box.lowerBound.x - kSweepMargin;
-        p.loy = p.box.lowerBound.y - kSweepMargin;
-        p.hix = p.box.upperBound.x + kSweepMargin;
-        p.hiy = p.box.upperBound.y + kSweepMargin;
-        pass.sorted.push_back((static_cast<std::uint64_t>(SortableBits(p.lox)) << 32) | i);
+        PhysicsWorld2DPass::Swept& w = pass.swept[i];
+        w.lox = p.box.lowerBound.x - kSweepMargin;
+        w.loy = p.box.lowerBound.y - kSweepMargin;
+        w.hix = p.box.upperBound.x + kSweepMargin;
+        w.hiy = p.box.upperBound.y + kSweepMargin;
+        w.body = p.body;
+        w.collider = static_cast<std::uint32_t>(p.collider->index_);
+        const int layer = p.collider->passLayer_;
+        const bool inRange = layer >= 0 && layer < 32;
+        w.meets = inRange ? layerMatrix_[static_cast<std::size_t>(layer)] : ~0u;
+        w.layerBit = inRange ? 1u << layer : 0u;
+        w.flags = p.flags;
+        pass.sorted.push_back((static_cast<std::uint64_t>(SortableBits(w.lox)) << 32) | i);
     }
     std::sort(pass.sorted.begin(), pass.sorted.end());
 
     // A pair whose boxes meet: asked by the earlier of its colliders that have a body, tested
     // with the asking piece first (as its own query would have).
     pass.hits.clear();
-    auto consider = [&](const Piece& p, const Piece& q) {
-        if (p.collider == q.collider || p.body == q.body) return;
+    auto consider = [&](std::uint32_t pi, std::uint32_t qi) {
+        const PhysicsWorld2DPass::Swept& p = pass.swept[pi];
+        const PhysicsWorld2DPass::Swept& q = pass.swept[qi];
+        // One body's pieces never meet (nor, so, one collider's).
+        if (p.body == q.body) return;
         if (((p.flags | q.flags) & kPassTrigger) == 0) return;
-        const bool pFirst = (p.flags & kPassAsks) != 0 &&
-                            ((q.flags & kPassAsks) == 0 || p.collider->index_ < q.collider->index_);
-        const Piece& a = pFirst ? p : q;
-        const Piece& b = pFirst ? q : p;
-        if (!LayersCollide(a.collider->passLayer_, b.collider->passLayer_)) return;
+        const bool pFirst =
+            (p.flags & kPassAsks) != 0 && ((q.flags & kPassAsks) == 0 || p.collider < q.collider);
+        // The layer matrix is symmetric; a layer outside it meets every layer.
+        if ((p.meets & q.layerBit) == 0 && p.layerBit != 0 && q.layerBit != 0) return;
+        const Piece& a = pass.pieces[pFirst ? pi : qi];
+        const Piece& b = pass.pieces[pFirst ? qi : pi];
         int sure = 0;
         if (a.simple.kind != SimplePiece::kNone && b.simple.kind != SimplePiece::kNone)
             sure = SureOverlap(a.simple, b.simple);
@@ -1217,22 +1239,22 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
     // only meet pieces with one).
     pass.activeMovers.clear();
     pass.activeStatics.clear();
-    auto meetOpen = [&](const Piece& p, std::vector<std::uint32_t>& open) {
+    auto meetOpen = [&](std::uint32_t i, std::vector<std::uint32_t>& open) {
+        const PhysicsWorld2DPass::Swept& p = pass.swept[i];
         std::size_t kept = 0;
         for (std::uint32_t j : open) {
-            const Piece& q = pass.pieces[j];
+            const PhysicsWorld2DPass::Swept& q = pass.swept[j];
             if (q.hix < p.lox) continue;  // ended before this one starts
             open[kept++] = j;
-            if (q.loy <= p.hiy && p.loy <= q.hiy) consider(p, q);
+            if (q.loy <= p.hiy && p.loy <= q.hiy) consider(i, j);
         }
         open.resize(kept);
     };
     for (std::uint64_t key : pass.sorted) {
         const auto i = static_cast<std::uint32_t>(key);
-        const Piece& p = pass.pieces[i];
-        const bool asks = (p.flags & kPassAsks) != 0;
-        meetOpen(p, pass.activeMovers);
-        if (asks) meetOpen(p, pass.activeStatics);
+        const bool asks = (pass.swept[i].flags & kPassAsks) != 0;
+        meetOpen(i, pass.activeMovers);
+        if (asks) meetOpen(i, pass.activeStatics);
         (asks ? pass.activeMovers : pass.activeStatics).push_back(i);
     }
 

@@ -17,8 +17,11 @@ float TrueRadius(const b2Shape* s) {
 // Pairs closer to touching than this (far more than the distance routine's rounding, which grows
 // with the size of the coordinates) are left to that routine, so that the plain arithmetic never
 // answers otherwise.
+float MarginAt(float reach) {
+    return 1e-4f + 16 * FLT_EPSILON * reach;
+}
 float SureMargin(const SimplePiece& a, const SimplePiece& b) {
-    return 1e-4f + 16 * FLT_EPSILON * std::max(a.reach, b.reach);
+    return std::max(a.margin, b.margin);
 }
 
 }  // namespace
@@ -29,7 +32,7 @@ SimplePiece SimpleOf(const b2Shape* s, const b2Transform& xf) {
         out.kind = SimplePiece::kCircle;
         out.lo = b2Mul(xf, static_cast<const b2CircleShape*>(s)->m_p);
         out.radius = s->m_radius;
-        out.reach = std::max(std::fabs(out.lo.x), std::fabs(out.lo.y)) + out.radius;
+        out.margin = MarginAt(std::max(std::fabs(out.lo.x), std::fabs(out.lo.y)) + out.radius);
         return out;
     }
     if (s->GetType() != b2Shape::e_polygon) return out;
@@ -40,7 +43,7 @@ SimplePiece SimpleOf(const b2Shape* s, const b2Transform& xf) {
     float extent = 0;
     for (int i = 0; i < poly->m_count; ++i)
         extent = std::max({extent, std::fabs(poly->m_vertices[i].x), std::fabs(poly->m_vertices[i].y)});
-    out.reach = std::max(std::fabs(xf.p.x), std::fabs(xf.p.y)) + 1.5f * extent;
+    out.margin = MarginAt(std::max(std::fabs(xf.p.x), std::fabs(xf.p.y)) + 1.5f * extent);
     if (xf.q.s != 0.0f || poly->m_count != 4) return out;
     for (int i = 0; i < 4; ++i) {
         if (poly->m_normals[i].x != 0.0f && poly->m_normals[i].y != 0.0f) return out;
@@ -112,18 +115,13 @@ int SurePolygonOverlap(const SimplePiece& a, const SimplePiece& b) {
 
 }  // namespace
 
-int SureOverlap(const SimplePiece& a, const SimplePiece& b) {
+int SureOverlapOther(const SimplePiece& a, const SimplePiece& b) {
+    if (a.kind == SimplePiece::kRect && b.kind == SimplePiece::kRect) return SureOverlap(a, b);
     if (a.kind == SimplePiece::kNone || b.kind == SimplePiece::kNone) return 0;
     if (a.kind == SimplePiece::kPolygon || b.kind == SimplePiece::kPolygon)
         return SurePolygonOverlap(a, b);
     const float margin = SureMargin(a, b);
     float gap = 0;  // the distance between the pieces, negative where it is sure they overlap
-    if (a.kind == SimplePiece::kRect && b.kind == SimplePiece::kRect) {
-        const float gx = std::max(a.lo.x - b.hi.x, b.lo.x - a.hi.x);
-        const float gy = std::max(a.lo.y - b.hi.y, b.lo.y - a.hi.y);
-        if (gx > kOverlapTolerance + margin || gy > kOverlapTolerance + margin) return -1;
-        return gx < -margin && gy < -margin ? 1 : 0;
-    }
     if (a.kind == SimplePiece::kCircle && b.kind == SimplePiece::kCircle) {
         gap = b2Distance(a.lo, b.lo) - a.radius - b.radius;
     } else {

@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+
 // Whether two pieces of colliders overlap, edges counting: the trigger pass's and the overlap
 // queries' test. Inside the physics module only.
 namespace engine::physics_internal {
@@ -15,8 +17,9 @@ struct SimplePiece {
     enum Kind { kNone, kRect, kCircle, kPolygon } kind = kNone;
     b2Vec2 lo{0, 0}, hi{0, 0};  // the rectangle, or the circle's centre in lo
     float radius = 0;
-    // Bounds the size of its world coordinates (rounding grows with them).
-    float reach = 0;
+    // How close to touching a pair with it must be to be left to the distance routine: that
+    // routine's rounding grows with the size of the coordinates.
+    float margin = 0;
     // Every polygon (rectangles too): for the separating-axis test.
     const b2PolygonShape* polygon = nullptr;
     b2Transform xf;
@@ -27,7 +30,19 @@ SimplePiece SimpleOf(const b2Shape* s, const b2Transform& xf);
 
 // 1: they overlap for sure, -1: they are apart for sure, 0: too close to call with plain
 // arithmetic (then ask ShapesOverlapExactly).
-int SureOverlap(const SimplePiece& a, const SimplePiece& b);
+// (Any pair; SureOverlap answers two rectangles itself.)
+int SureOverlapOther(const SimplePiece& a, const SimplePiece& b);
+inline int SureOverlap(const SimplePiece& a, const SimplePiece& b) {
+    // Two rectangles, the crowd's usual pair, here.
+    if (a.kind == SimplePiece::kRect && b.kind == SimplePiece::kRect) {
+        const float margin = a.margin > b.margin ? a.margin : b.margin;
+        const float gx = std::max(a.lo.x - b.hi.x, b.lo.x - a.hi.x);
+        const float gy = std::max(a.lo.y - b.hi.y, b.lo.y - a.hi.y);
+        if (gx > kOverlapTolerance + margin || gy > kOverlapTolerance + margin) return -1;
+        return gx < -margin && gy < -margin ? 1 : 0;
+    }
+    return SureOverlapOther(a, b);
+}
 
 // The general test (the distance routine), for any pieces.
 bool ShapesOverlapExactly(const b2Shape* a, int ia, const b2Transform& xa, const b2Shape* b, int ib,
