@@ -137,6 +137,8 @@ class Transform final : public Component {
     // Counts the parent changes of every transform: what hangs above anything changed only when
     // it moved.
     static std::uint64_t ParentChangeCounter() { return parentChanges_; }
+    // The stamp of this transform's own last change (a local value or its parent).
+    std::uint64_t ChangeStamp() const { return changeStamp_; }
 
     ~Transform() override;
 

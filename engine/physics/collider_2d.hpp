@@ -123,6 +123,12 @@ class Collider2D : public Component {
     // A trigger's pieces instead (owned by the world).
     std::vector<SensorPiece2D*> sensors_;
     Affine2D placement_;  // object-local to host-body-local
+    // What the placement was last found from, under a body: the change counter then, and the
+    // body object's local turn and scale (the placement changes only with those and with the
+    // transforms between this collider and the body's object).
+    std::uint64_t placedStamp_ = 0;
+    Quaternion placedTurn_;
+    Vector3 placedScale_;
     std::uint64_t syncStamp_ = 0;
     // Transform::ParentChangeCounter() when its body was last looked for.
     std::uint64_t ownerStamp_ = 0;

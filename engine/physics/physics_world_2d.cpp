@@ -707,6 +707,7 @@ void PhysicsWorld2D::BuildFixtures(Collider2D* c) {
     Affine2D world = Affine2D::Of(*c->GetTransform());
     c->placement_ =
         Affine2D::Compose(Affine2D::InverseOfRigid(FromB2(xf.p), xf.q.GetAngle()), world);
+    NotePlacement(c);
     std::vector<ShapePiece2D> pieces;
     c->BuildShapes(c->placement_, pieces);
     for (const ShapePiece2D& piece : pieces) {
@@ -1062,12 +1063,43 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
             sensorsMoved_ = true;
         }
     }
+    if (!c->ownsHost_ && PlacementHolds(c)) return;
     Affine2D placement =
         Affine2D::Compose(InverseOfHost(c->host_->GetTransform()), Affine2D::Of(*t));
     if (!placement.NearlyEquals(c->placement_, kPlacementTolerance)) {
         DestroyFixtures(c);
         BuildFixtures(c);
+    } else {
+        NotePlacement(c);
     }
+}
+
+void PhysicsWorld2D::NotePlacement(Collider2D* c) {
+    c->placedStamp_ = Transform::ChangeCounter();
+    if (Rigidbody2D* rb = c->attached_.Get()) {
+        const Transform* b = rb->GetTransform();
+        c->placedTurn_ = b->LocalRotation();
+        c->placedScale_ = b->LocalScale();
+    }
+}
+
+bool PhysicsWorld2D::PlacementHolds(const Collider2D* c) const {
+    // Only the body's pose moved (it carries the collider): the placement against the body is
+    // as it was. Anything else is measured again.
+    const Rigidbody2D* rb = c->attached_.Get();
+    if (rb == nullptr || c->placedStamp_ == 0) return false;
+    const Transform* body = rb->GetTransform();
+    for (const Transform* t = c->GetTransform(); t != body; t = t->Parent()) {
+        if (t == nullptr || t->ChangeStamp() > c->placedStamp_) return false;
+    }
+    const Quaternion q = body->LocalRotation();
+    const Vector3 k = body->LocalScale();
+    if (q.x != c->placedTurn_.x || q.y != c->placedTurn_.y || q.z != c->placedTurn_.z ||
+        q.w != c->placedTurn_.w || k.x != c->placedScale_.x || k.y != c->placedScale_.y ||
+        k.z != c->placedScale_.z)
+        return false;
+    const Transform* above = body->Parent();
+    return above == nullptr || above->HierarchyChangeStamp() <= c->placedStamp_;
 }
 
 void PhysicsWorld2D::WriteBack() {
@@ -1108,8 +1140,10 @@ void PhysicsWorld2D::PhysicsStep(float step) {
     world_->Step(step, 8, 3);
     sensorsMoved_ = true;
     WriteBack();
-    std::vector<ContactRecord> found;
-    found.reserve(contacts_.size() + 16);  // a step mostly finds what the last one did
+    // The list of two steps ago lends its room (a step mostly finds what the last one did).
+    std::vector<ContactRecord> found = std::move(spareContacts_);
+    found.clear();
+    found.reserve(contacts_.size() + 16);
     auto index = std::make_shared<PhysicsWorld2DPairs>(16);
     // The last step's list, with its colliders' groups, as long as nothing changed it since.
     const std::uint64_t previousPass = contactsIndexValid_ ? passSerial_ : 0;
@@ -1129,6 +1163,7 @@ void PhysicsWorld2D::PhysicsStep(float step) {
     contactsIndex_ = now;
     contactsIndexValid_ = true;
     Dispatch(previous, previousPass, *before, *now);
+    spareContacts_ = std::move(previous);
 }
 
 void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index) {
@@ -1430,7 +1465,7 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
     };
     // The pairs of the last step found again (the others are looked for once more below, as
     // pairs nobody hears are passed by here).
-    std::vector<bool> held(previous.size());
+    std::vector<std::uint8_t> held(previous.size());
     for (std::size_t i = 0; i < DispatchList().size(); ++i) {
         const ContactRecord& r = DispatchList()[i];
         Collider2D* a = r.a;
@@ -1442,7 +1477,7 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         std::size_t at = 0;
         if (heldBefore(r, at)) {
             phase = kStay;
-            held[at] = true;
+            held[at] = 1;
         }
         const std::uint8_t bit = CallbackBit(!trigger, phase);
         // The record is looked up again after each callback (the list may have been kept).
@@ -1461,12 +1496,15 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         deliver(false);
     }
     cursor = 0;
+    // What a collider hears now: the key changes only in callbacks.
+    ContactHearingKey key = HearingKey();
+    auto hearsNow = [&](Collider2D* c) { return c->hearsKey_ == key ? c->hears_ : Hears(c); };
     for (std::size_t j = 0; j < previous.size(); ++j) {
         const ContactRecord& r = previous[j];
-        if (held[j]) continue;
+        if (held[j] != 0) continue;
         // Nobody to tell (the same test the deliveries make first).
         const std::uint8_t exitBit = CallbackBit(!r.trigger, kExit);
-        if (((Hears(r.a) | Hears(r.b)) & exitBit) == 0) continue;
+        if (((hearsNow(r.a) | hearsNow(r.b)) & exitBit) == 0) continue;
         if (heldNow(r)) continue;
         // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
         bool aIn = r.a->Participates();
@@ -1478,6 +1516,7 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
             if (aIn) DeliverCollision(r.a, r.b, nullptr, true, kExit);
             if (bIn) DeliverCollision(r.b, r.a, nullptr, false, kExit);
         }
+        key = HearingKey();
     }
     dispatching_ = outerDispatching;
     dispatchKept_ = outerKept;

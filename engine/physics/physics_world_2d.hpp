@@ -218,6 +218,9 @@ class PhysicsWorld2D final : public EngineModule {
     void Unwatch(T* item, bool transformAlive);
     void SyncBody(Rigidbody2D* body, std::uint64_t now);
     void SyncCollider(Collider2D* collider, std::uint64_t now);
+    // Notes what a collider's placement was found from; whether nothing of that changed since.
+    static void NotePlacement(Collider2D* collider);
+    bool PlacementHolds(const Collider2D* collider) const;
     void WriteBack();
     void FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index);
     // `previousPass`: the pass that found `previous` (its groups), 0 when it changed since.
@@ -259,6 +262,7 @@ class PhysicsWorld2D final : public EngineModule {
     std::vector<Collider2D*> colliders_;
     std::vector<HingeJoint2D*> joints_;
     std::vector<ContactRecord> contacts_;
+    std::vector<ContactRecord> spareContacts_;
     // The pairs of contacts_ as the last step found them; invalid once they were changed since.
     std::shared_ptr<PhysicsWorld2DPairs> contactsIndex_;
     bool contactsIndexValid_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "engine/core/layers.hpp"
 #include "engine/physics/circle_collider_2d.hpp"
@@ -172,6 +173,61 @@ TEST_F(QueriesTest, QueriesSeeMovesOfAnyAncestorAndOfSubtreesMovedToAnotherParen
     EXPECT_EQ(Physics2D::OverlapPoint({60, 0}), nullptr);
     MoveTo(root, {0, 0});
     EXPECT_EQ(Physics2D::OverlapPoint({0, 3}), Of(crate));
+}
+
+// Colliders two levels below a body's object, a solid and a trigger, keep their place against
+// the body while only the body moves, and are placed again after any other change: of a
+// transform between them and the body, of the body object's turn or scale, or above it.
+TEST_F(QueriesTest, CollidersBelowABodyFollowEveryChangeBetweenThemAndTheBody) {
+    GameObject* top = h.Create("Top");
+    GameObject* body = h.Create("Body");
+    body->GetTransform()->SetParent(top->GetTransform());
+    AddBody(body, RigidbodyType2D::Kinematic);
+    GameObject* middle = h.Create("Middle");
+    middle->GetTransform()->SetParent(body->GetTransform());
+    middle->GetTransform()->SetLocalPosition({1, 0, 0});
+    GameObject* solid = MakeBox(h, "Solid", {0, 0}, {0.4f, 0.4f});
+    GameObject* trigger = MakeBox(h, "Trigger", {0, 0}, {0.4f, 0.4f}, true);
+    solid->GetTransform()->SetParent(middle->GetTransform());
+    trigger->GetTransform()->SetParent(middle->GetTransform());
+    solid->GetTransform()->SetLocalPosition({1, 0, 0});
+    trigger->GetTransform()->SetLocalPosition({0, 1, 0});
+    h.StepPhysics(1);
+    engine::Transform* b = body->GetTransform();
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"the body moves", [&] { b->SetPosition({5, 2, 0}); }},
+        {"the body moves again", [&] { b->SetPosition({-3, 7, 0}); }},
+        {"the body is mirrored", [&] { b->SetLocalScale({-1, 1, 1}); }},
+        {"the body turns", [&] { b->SetLocalEulerAngles({0, 0, 30}); }},
+        {"the body moves turned", [&] { b->SetPosition({2, -1, 0}); }},
+        {"the middle object moves",
+         [&] { middle->GetTransform()->SetLocalPosition({0.5f, -2, 0}); }},
+        {"the middle object turns",
+         [&] { middle->GetTransform()->SetLocalEulerAngles({0, 0, -45}); }},
+        {"the solid moves", [&] { solid->GetTransform()->SetLocalPosition({2, 0.5f, 0}); }},
+        {"the object above grows", [&] { top->GetTransform()->SetLocalScale({2, 2, 1}); }},
+        {"the object above moves", [&] { top->GetTransform()->SetPosition({10, 0, 0}); }},
+        {"the body moves at last", [&] { b->SetPosition({20, 3, 0}); }},
+    };
+    for (const auto& c : changes) {
+        const Vector3 wasSolid = solid->GetTransform()->Position();
+        const Vector3 wasTrigger = trigger->GetTransform()->Position();
+        c.apply();
+        h.StepPhysics(1);
+        const Vector3 atSolid = solid->GetTransform()->Position();
+        const Vector3 atTrigger = trigger->GetTransform()->Position();
+        EXPECT_EQ(Physics2D::OverlapPoint({atSolid.x, atSolid.y}), Of(solid)) << c.change;
+        EXPECT_EQ(Physics2D::OverlapPoint({atTrigger.x, atTrigger.y}), Of(trigger)) << c.change;
+        if (Vector2(wasSolid - atSolid).Magnitude() > 1) {
+            EXPECT_EQ(Physics2D::OverlapPoint({wasSolid.x, wasSolid.y}), nullptr) << c.change;
+        }
+        if (Vector2(wasTrigger - atTrigger).Magnitude() > 1) {
+            EXPECT_EQ(Physics2D::OverlapPoint({wasTrigger.x, wasTrigger.y}), nullptr) << c.change;
+        }
+    }
 }
 
 TEST_F(QueriesTest, DisabledCollidersAndNonSimulatedBodiesTakePartInNothing) {
