@@ -2,6 +2,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/layers.hpp"
 #include "engine/physics/circle_collider_2d.hpp"
@@ -246,6 +248,58 @@ TEST_F(QueriesTest, DisabledCollidersAndNonSimulatedBodiesTakePartInNothing) {
     Of(a)->SetEnabled(true);
     EXPECT_EQ(Physics2D::Raycast({-5, 0}, {1, 0}, 20).collider.Get(), Of(a));
     EXPECT_EQ(rb->Velocity(), Vector2(1, 0));
+}
+
+// Triggers that move every step, stand still for long, and move again are found by every kind
+// of query wherever they are at each moment, their old places left empty; one taken away while
+// it moves, and one whose body is switched off, are found nowhere.
+TEST_F(QueriesTest, MovingAndSettledTriggersAreFoundWhereTheyAre) {
+    std::vector<GameObject*> triggers;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* t = MakeBox(h, "T" + std::to_string(i), {3.0f * i, 0}, {1, 1}, true);
+        AddBody(t, RigidbodyType2D::Kinematic);
+        triggers.push_back(t);
+    }
+    MakeBox(h, "Wall", {0, -10}, {400, 1});
+    auto expectFound = [&](GameObject* t, const std::string& when) {
+        const Vector3 p = t->GetTransform()->Position();
+        const Vector2 at(p.x, p.y);
+        EXPECT_EQ(Physics2D::OverlapPoint(at), Of(t)) << t->Name() << " " << when;
+        EXPECT_EQ(Physics2D::OverlapCircle(at, 0.1f), Of(t)) << when;
+        EXPECT_EQ(Physics2D::Raycast(at - Vector2(0, 0.9f), {0, 1}, 2).collider.Get(), Of(t))
+            << when;
+        EXPECT_EQ(Physics2D::Raycast(at + Vector2(0, 5), {0, -1}, 10).collider.Get(), Of(t))
+            << when;
+        const auto all = Physics2D::RaycastAll(at + Vector2(0, 5), {0, -1}, 20);
+        ASSERT_EQ(all.size(), 2u) << when;  // the trigger, then the wall
+        EXPECT_EQ(all[0].collider.Get(), Of(t));
+        EXPECT_NEAR(all[0].distance, 4.5f, 1e-4f);
+        EXPECT_EQ(Physics2D::OverlapPoint(at + Vector2(0, 2)), nullptr) << when;
+    };
+    // Moving: each step a little, then each step far.
+    for (int step = 0; step < 40; ++step) {
+        for (int i = 0; i < 4; ++i)
+            MoveTo(triggers[i], {3.0f * i + (step < 20 ? 0.05f : 1.5f) * step, 2.0f});
+        h.StepPhysics(1);
+        for (GameObject* t : triggers) expectFound(t, "moving, step " + std::to_string(step));
+    }
+    // Still for long, then moving again.
+    h.StepPhysics(60);
+    for (GameObject* t : triggers) expectFound(t, "settled");
+    MoveTo(triggers[0], {-20, 4});
+    for (GameObject* t : triggers) expectFound(t, "moved after settling");
+    EXPECT_EQ(Physics2D::OverlapPointAll({100, 2}).size(), 0u);
+    // Taken away while moving; switched off.
+    MoveTo(triggers[1], {50, 0});
+    h.GetEngine().Destroy(triggers[1]);
+    h.Step();
+    triggers[2]->GetComponent<engine::Rigidbody2D>()->SetSimulated(false);
+    EXPECT_EQ(Physics2D::OverlapPoint({50, 0}), nullptr);
+    const Vector3 off = triggers[2]->GetTransform()->Position();
+    EXPECT_EQ(Physics2D::OverlapPoint({off.x, off.y}), nullptr);
+    EXPECT_FALSE(Physics2D::Raycast({off.x, off.y + 5}, {0, -1}, 6));
+    expectFound(triggers[0], "after the others left");
+    expectFound(triggers[3], "after the others left");
 }
 
 TEST_F(QueriesTest, OverlapsFindFirstAndAllAndRespectCapacity) {
