@@ -1829,7 +1829,8 @@ struct PreparedRay {
 PreparedRay Prepare(const PhysicsWorld2D::RayRequest& r) {
     PreparedRay p;
     p.origin = r.origin;
-    p.dir = r.direction.Normalized();
+    // A unit direction (the controllers' axis rays) is its own normal: the same value, unworked.
+    p.dir = r.direction.SqrMagnitude() == 1.0f ? r.direction : r.direction.Normalized();
     p.length = r.length;
     if (std::isnan(p.length) || p.length < 0) p.length = 0;
     if (p.length > PhysicsWorld2D::kMaxRayLength) p.length = PhysicsWorld2D::kMaxRayLength;
