@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/event.hpp"
 #include "engine/core/game_object.hpp"
@@ -1681,37 +1682,69 @@ void PhysicsWorld2D::DeliverCollision(Collider2D* self, Collider2D* other,
 // ---------------------------------------------------------------------------------------------
 // Queries
 
+namespace {
+
+// Box2D's tree callbacks over the pieces: `resolve(id, piece, box)` names a proxy's piece and its
+// box, or false to pass the proxy by.
+template <class Resolve, class F>
+struct PieceQuery {
+    Resolve resolve;
+    F* f;
+    bool stopped = false;
+    bool QueryCallback(int32 id) {
+        PhysicsPiece2D piece;
+        b2AABB box;
+        if (!resolve(id, piece, box)) return true;
+        stopped = !(*f)(piece, box);
+        return !stopped;
+    }
+};
+template <class Resolve, class F>
+struct PieceCast {
+    Resolve resolve;
+    F* f;
+    float clip;  // what is left of the ray
+    float RayCastCallback(const b2RayCastInput& in, int32 id) {
+        PhysicsPiece2D piece;
+        b2AABB box;
+        if (!resolve(id, piece, box)) return in.maxFraction;
+        const float value = (*f)(in, piece, box);
+        if (value >= 0) clip = value;
+        return value;
+    }
+};
+
+// The piece of a simulation proxy, and of a proxy of the trigger pieces' tree (the simulation
+// drops the proxies of a body switched off; the trigger pieces stay in their tree, passed over).
+auto SolidOf(const b2BroadPhase& bp) {
+    return [&bp](int32 id, PhysicsPiece2D& piece, b2AABB& box) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(bp.GetUserData(id));
+        piece = PieceOf(proxy);
+        box = proxy->aabb;
+        return true;
+    };
+}
+auto SensorOf(const b2DynamicTree& tree) {
+    return [&tree](int32 id, PhysicsPiece2D& piece, b2AABB& box) {
+        const auto* s = static_cast<const SensorPiece2D*>(tree.GetUserData(id));
+        if (!s->host->IsEnabled()) return false;
+        piece = PieceOf(s);
+        box = s->box;
+        return true;
+    };
+}
+
+}  // namespace
+
 template <class F>
 void PhysicsWorld2D::QueryPieces(const b2AABB& box, bool triggers, F&& f) {
-    struct Solids {
-        const b2BroadPhase* bp;
-        F* f;
-        bool stopped = false;
-        bool QueryCallback(int32 id) {
-            const auto* proxy = static_cast<const b2FixtureProxy*>(bp->GetUserData(id));
-            stopped = !(*f)(PieceOf(proxy), proxy->aabb);
-            return !stopped;
-        }
-    };
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    Solids solids{&bp, &f};
+    PieceQuery<decltype(SolidOf(bp)), std::remove_reference_t<F>> solids{SolidOf(bp), &f};
     bp.Query(&solids, box);
     if (solids.stopped || !triggers) return;
     RefreshSensors();
-    // The simulation drops the proxies of a body switched off; the trigger pieces stay in their
-    // tree, passed over here.
-    struct Sensors {
-        const b2DynamicTree* tree;
-        F* f;
-        bool stopped = false;
-        bool QueryCallback(int32 id) {
-            const auto* s = static_cast<const SensorPiece2D*>(tree->GetUserData(id));
-            if (!s->host->IsEnabled()) return true;
-            stopped = !(*f)(PieceOf(s), s->box);
-            return !stopped;
-        }
-    };
-    Sensors sensors{sensorTree_.get(), &f};
+    PieceQuery<decltype(SensorOf(*sensorTree_)), std::remove_reference_t<F>> sensors{
+        SensorOf(*sensorTree_), &f};
     sensorTree_->Query(&sensors, box);
     if (sensors.stopped) return;
     // Index by index: a callback may take pieces away.
@@ -1726,37 +1759,16 @@ template <class F>
 void PhysicsWorld2D::CastPieces(const b2RayCastInput& input, bool triggers, F&& f) {
     // Box2D's tree clips the ray to what a callback returns (0 stops it; below 0 leaves it): the
     // second tree is cast over what is left of the first.
-    struct Solids {
-        const b2BroadPhase* bp;
-        F* f;
-        float clip;
-        float RayCastCallback(const b2RayCastInput& in, int32 id) {
-            const auto* proxy = static_cast<const b2FixtureProxy*>(bp->GetUserData(id));
-            const float value = (*f)(in, PieceOf(proxy), proxy->aabb);
-            if (value >= 0) clip = value;
-            return value;
-        }
-    };
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    Solids solids{&bp, &f, input.maxFraction};
+    PieceCast<decltype(SolidOf(bp)), std::remove_reference_t<F>> solids{SolidOf(bp), &f,
+                                                                       input.maxFraction};
     bp.RayCast(&solids, input);
     if (solids.clip == 0 || !triggers) return;
     RefreshSensors();
-    struct Sensors {
-        const b2DynamicTree* tree;
-        F* f;
-        float clip;
-        float RayCastCallback(const b2RayCastInput& in, int32 id) {
-            const auto* s = static_cast<const SensorPiece2D*>(tree->GetUserData(id));
-            if (!s->host->IsEnabled()) return in.maxFraction;
-            const float value = (*f)(in, PieceOf(s), s->box);
-            if (value >= 0) clip = value;
-            return value;
-        }
-    };
     b2RayCastInput rest = input;
     rest.maxFraction = solids.clip;
-    Sensors sensors{sensorTree_.get(), &f, solids.clip};
+    PieceCast<decltype(SensorOf(*sensorTree_)), std::remove_reference_t<F>> sensors{
+        SensorOf(*sensorTree_), &f, solids.clip};
     sensorTree_->RayCast(&sensors, rest);
     // The moving pieces, tested as the tree tests its boxes: the box must meet the ray's box and
     // the ray's line, the ray clipped as the callbacks say.
