@@ -1,10 +1,12 @@
-// Fifty awake enemies of the ice and desert chapters around the hero on a 200 x 50 map,
-// headless: one whole frame (physics steps with the machines, the skeletons, the rest of the
-// frame), and the enemies' own callbacks alone (their machines, moves, charges and beams).
+// Fifty awake enemies of every walking kind, the village's and those of the ice, desert and dark
+// woods, around the hero on a 200 x 50 map, headless: one whole frame (physics steps with the
+// machines, the skeletons, the rest of the frame), and the enemies' own callbacks alone (their
+// machines, moves, throws, charges and beams).
 //
 // The kinds take turns along the line of enemies; each stands 4 to 9.5 units from the hero, on
-// either side, where a bear walks at him or charges, a golem runs at him or punches and a crystal
-// fires its beam. Every 20 frames they are put back, outside the timing.
+// either side, where the village enemies chase him and strike, a bear walks at him or charges, a
+// golem runs at him or punches and a crystal fires its beam. Every 20 frames they are put back,
+// outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -20,8 +22,9 @@ constexpr int kEnemies = 50;
 constexpr int kResetFrames = 20;
 constexpr float kHeroX = 100;
 // The kinds in the mix, one after the other.
-const char* const kKinds[] = {"WinterBear", "Wasteland_Golem_Large", "WinterCrystal",
-                              "Caterspillar", "DarkWoodEnemy"};
+const char* const kKinds[] = {"Village_Small_NPC", "Village_Large_NPC", "WinterBear",
+                              "Wasteland_Golem_Large", "WinterCrystal", "Caterspillar",
+                              "DarkWoodEnemy"};
 constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
 
 struct Mix {

@@ -276,22 +276,22 @@ void CharacterController2D::MoveVertically(Frame& f) {
     if (f.delta.y > 0) {
         // Up: ceilings; one-way platforms never stop an upward move.
         float length = f.delta.y + f.skin + kRestGap;
-        bool blocked = false;
-        RaycastHit2D nearest;
+        // The hits stay in the scratch list (their collider handles are not copied about).
         std::vector<RaycastHit2D>& found = f.found;
         found.clear();
+        std::size_t nearest = 0;
+        RaycastHit2D hit;
         for (int i = 0; i < rays; ++i) {
-            RaycastHit2D hit;
             if (!Cast(f, originAt(i, f.top), Vector2(0, 1), length, false, hit)) continue;
-            found.push_back(hit);
-            if (!blocked || hit.distance < nearest.distance) nearest = hit;
-            blocked = true;
+            if (found.empty() || hit.distance < found[nearest].distance) nearest = found.size();
+            found.push_back(std::move(hit));
         }
-        if (!blocked) return;
-        f.delta.y = nearest.distance - f.skin - kRestGap;
+        if (found.empty()) return;
+        const float distance = found[nearest].distance;
+        f.delta.y = distance - f.skin - kRestGap;
         state_.above = true;
-        for (const RaycastHit2D& h : found)
-            if (h.distance <= nearest.distance + 0.01f) f.hits.push_back(h);
+        for (RaycastHit2D& h : found)
+            if (h.distance <= distance + 0.01f) f.hits.push_back(std::move(h));
         return;
     }
     if (f.climbing) return;
@@ -303,32 +303,32 @@ void CharacterController2D::MoveVertically(Frame& f) {
                              ? std::fabs(f.delta.x) * std::tan(slopeLimit_ * kDeg2Rad)
                              : 0.0f;
     const float length = fall + f.skin + 2 * kRestGap + follow;
-    bool any = false;
-    RaycastHit2D nearest;
     std::vector<RaycastHit2D>& found = f.found;
     found.clear();
+    std::size_t nearest = 0;
+    RaycastHit2D hit;
     for (int i = 0; i < rays; ++i) {
-        RaycastHit2D hit;
         if (!Cast(f, originAt(i, f.bottom), Vector2(0, -1), length, oneWay, hit,
                   f.skin - 2 * kRestGap))
             continue;
-        found.push_back(hit);
-        if (!any || hit.distance < nearest.distance) nearest = hit;
-        any = true;
+        if (found.empty() || hit.distance < found[nearest].distance) nearest = found.size();
+        found.push_back(std::move(hit));
     }
-    if (!any) return;
-    float travel = nearest.distance - f.skin - kRestGap;
+    if (found.empty()) return;
+    const RaycastHit2D& ground = found[nearest];
+    float travel = ground.distance - f.skin - kRestGap;
     bool land = travel <= fall + kRestGap;
     bool followSlope = !land && follow > 0 && travel <= fall + follow + kRestGap &&
-                       AngleFromUp(nearest.normal) <= slopeLimit_ + 0.001f;
+                       AngleFromUp(ground.normal) <= slopeLimit_ + 0.001f;
     if (!land && !followSlope) return;
     f.delta.y = -travel;
     state_.below = true;
     state_.movingDownSlope = followSlope;
     f.haveGround = true;
-    f.ground = nearest;
-    for (const RaycastHit2D& h : found)
-        if (h.distance <= nearest.distance + 0.01f) f.hits.push_back(h);
+    f.ground = ground;
+    const float distance = ground.distance;
+    for (RaycastHit2D& h : found)
+        if (h.distance <= distance + 0.01f) f.hits.push_back(std::move(h));
 }
 
 void CharacterController2D::Finish(Frame& f, bool warp) {
