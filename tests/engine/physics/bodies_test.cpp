@@ -67,6 +67,31 @@ TEST_F(BodiesTest, ForcesAndImpulsesChangeVelocityByTheirRules) {
     EXPECT_NEAR(rb->Rotation(), 0, 1e-4f);
 }
 
+// A body's triggers weigh with its solid pieces: a solid box and a trigger box of one size side
+// by side put the centre of mass between them, where a push turns nothing; a push at the solid
+// box's middle turns the body. Switching the trigger into a solid piece changes nothing of that.
+TEST_F(BodiesTest, TriggersWeighWithTheSolidPiecesOfTheirBody) {
+    for (bool trigger : {true, false}) {
+        GameObject* go = h.Create(trigger ? "WithTrigger" : "AllSolid");
+        MoveTo(go, {0, 10});
+        Rigidbody2D* rb = AddBody(go, RigidbodyType2D::Dynamic);
+        rb->SetGravityScale(0);
+        AddBox(go, {1, 1});
+        GameObject* side = h.Create("Side");
+        side->GetTransform()->SetParent(go->GetTransform());
+        side->GetTransform()->SetLocalPosition({2, 0, 0});
+        AddBox(side, {1, 1}, trigger);
+        h.StepPhysics(1);
+        rb->AddForceAtPosition({0, 1}, {1, 10}, ForceMode2D::Impulse);
+        EXPECT_NEAR(rb->AngularVelocity(), 0, 1e-3f) << trigger;
+        EXPECT_GT(rb->Velocity().y, 0) << trigger;
+        rb->AddForceAtPosition({0, 1}, {0, 10}, ForceMode2D::Impulse);
+        EXPECT_LT(rb->AngularVelocity(), -1) << trigger;  // degrees a second, clockwise
+        h.GetEngine().Destroy(go);
+        h.Step();
+    }
+}
+
 TEST_F(BodiesTest, KinematicBodiesMoveByVelocityAndIgnoreGravityAndForces) {
     GameObject* lift = MakeBox(h, "Lift", {0, 0}, {2, 0.5f});
     auto* rb = AddBody(lift, RigidbodyType2D::Kinematic);
