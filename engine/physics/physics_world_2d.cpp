@@ -282,8 +282,8 @@ class PhysicsWorld2DPairs {
 
 // The trigger pass's view of the pieces: every participating piece read once per step, then one
 // sweep along x finds the pairs whose boxes meet. Its contacts come out by asking collider, then
-// its pieces in order, then the other piece's place along x (by the left side of its box; ties
-// by the order the pieces were read: the simulation's broad phase, then the trigger pieces).
+// its pieces in order, then the other piece's place in the trees (the simulation's broad phase,
+// then the trigger pieces' tree).
 class PhysicsWorld2DPass {
   public:
     struct Piece {
@@ -291,7 +291,7 @@ class PhysicsWorld2DPass {
         const b2Body* body = nullptr;
         Collider2D* collider = nullptr;
         int child = 0;
-        std::uint32_t rank = 0;   // its place along x
+        std::uint32_t rank = 0;   // its place in the tree's order of visits
         std::uint64_t order = 0;  // fixture and child within its collider
         std::uint8_t flags = 0;
         b2AABB box;  // its tight box
@@ -1184,10 +1184,11 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         c->passFlags_ = kPassIn | (c->attached_.Get() != nullptr ? kPassAsks : 0);
         c->passLayer_ = c->Layer();
     }
-    // Every piece that takes part: the simulation's in the order its tree visits them, then the
-    // trigger pieces.
+    // Every piece that takes part, in the order the trees visit them.
     pass.pieces.clear();
+    std::uint32_t rank = 0;
     auto addPiece = [&](const PhysicsPiece2D& piece, int index) {
+        const std::uint32_t r = rank++;
         Collider2D* c = piece.collider;
         if (c == nullptr || (c->passFlags_ & kPassIn) == 0) return;
         Piece& p = pass.pieces.emplace_back();
@@ -1195,6 +1196,7 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         p.body = piece.body;
         p.collider = c;
         p.child = piece.child;
+        p.rank = r;
         p.order = (static_cast<std::uint64_t>(index) << 32) | static_cast<std::uint32_t>(piece.child);
         p.flags = static_cast<std::uint8_t>(c->passFlags_ | (piece.trigger ? kPassTrigger : 0));
     };
@@ -1242,9 +1244,6 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         pass.sorted.push_back((static_cast<std::uint64_t>(SortableBits(w.lox)) << 32) | i);
     }
     std::sort(pass.sorted.begin(), pass.sorted.end());
-    // A piece's rank is its place along x: the sweep then finds most colliders' pairs in order.
-    for (std::size_t k = 0; k < pass.sorted.size(); ++k)
-        pass.pieces[static_cast<std::uint32_t>(pass.sorted[k])].rank = static_cast<std::uint32_t>(k);
 
     // A pair whose boxes meet: asked by the earlier of its colliders that have a body, tested
     // with the asking piece first (as its own query would have).
@@ -1311,7 +1310,7 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         const auto begin = pass.bucketed.begin() + pass.bucketStart[ci];
         const auto end = pass.bucketed.begin() + pass.bucketStart[ci + 1];
         if (begin == end) continue;
-        if (!std::is_sorted(begin, end)) std::sort(begin, end);
+        std::sort(begin, end);
         Collider2D* c = colliders_[ci];
         const std::uint8_t hearsC = Hears(c);
         auto hears = [&](Collider2D* d) { return d->hearsKey_ == passKey_ ? d->hears_ : Hears(d); };
