@@ -84,6 +84,12 @@ Vector2 FromB2(const b2Vec2& v) {
     return {v.x, v.y};
 }
 
+// A collider's layer (its object's), read inline: the queries ask it of every piece they meet.
+int LayerOf(const Collider2D* c) {
+    const GameObject* go = c->GetGameObject();
+    return go != nullptr ? go->Layer() : 0;
+}
+
 Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
@@ -394,6 +400,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     for (SensorPiece2D* piece : sensorPieces_) delete piece;
     sensorPieces_.clear();
     sensorMovers_.clear();
+    moverBoxes_.clear();
     world_.reset();
 }
 
@@ -758,10 +765,7 @@ void PhysicsWorld2D::DropSensors(Collider2D* c) {
         if (s->inTree) {
             sensorTree_->DestroyProxy(s->proxy);
         } else {
-            SensorPiece2D* lastMover = sensorMovers_.back();
-            sensorMovers_[s->moverIndex] = lastMover;
-            lastMover->moverIndex = s->moverIndex;
-            sensorMovers_.pop_back();
+            RemoveMover(s);
         }
         SensorPiece2D* last = sensorPieces_.back();
         sensorPieces_[s->listIndex] = last;
@@ -780,10 +784,7 @@ void PhysicsWorld2D::RefreshSensors() {
         if (xf.p == s->xf.p && xf.q.s == s->xf.q.s && xf.q.c == s->xf.q.c) {
             // Still long enough: back into the tree.
             if (!s->inTree && ++s->still >= kSensorSettle) {
-                SensorPiece2D* lastMover = sensorMovers_.back();
-                sensorMovers_[s->moverIndex] = lastMover;
-                lastMover->moverIndex = s->moverIndex;
-                sensorMovers_.pop_back();
+                RemoveMover(s);
                 s->held = Widened(s->box, kSensorSlack);
                 s->proxy = sensorTree_->CreateProxy(s->held, s);
                 s->inTree = true;
@@ -793,14 +794,28 @@ void PhysicsWorld2D::RefreshSensors() {
         s->xf = xf;
         s->shape->ComputeAABB(&s->box, xf, 0);
         s->still = 0;
-        if (!s->inTree || s->held.Contains(s->box)) continue;
+        if (!s->inTree) {
+            moverBoxes_[s->moverIndex] = s->box;
+            continue;
+        }
+        if (s->held.Contains(s->box)) continue;
         // Out of the tree while it moves.
         sensorTree_->DestroyProxy(s->proxy);
         s->proxy = -1;
         s->inTree = false;
         s->moverIndex = sensorMovers_.size();
         sensorMovers_.push_back(s);
+        moverBoxes_.push_back(s->box);
     }
+}
+
+void PhysicsWorld2D::RemoveMover(SensorPiece2D* s) {
+    SensorPiece2D* last = sensorMovers_.back();
+    sensorMovers_[s->moverIndex] = last;
+    moverBoxes_[s->moverIndex] = moverBoxes_.back();
+    last->moverIndex = s->moverIndex;
+    sensorMovers_.pop_back();
+    moverBoxes_.pop_back();
 }
 
 void PhysicsWorld2D::AddSensorMass(const b2Body* body, b2MassData& md) const {
@@ -1749,8 +1764,9 @@ void PhysicsWorld2D::QueryPieces(const b2AABB& box, bool triggers, F&& f) {
     if (sensors.stopped) return;
     // Index by index: a callback may take pieces away.
     for (std::size_t i = 0; i < sensorMovers_.size(); ++i) {
+        if (!b2TestOverlap(moverBoxes_[i], box)) continue;
         const SensorPiece2D* s = sensorMovers_[i];
-        if (!s->host->IsEnabled() || !b2TestOverlap(s->box, box)) continue;
+        if (!s->host->IsEnabled()) continue;
         if (!f(PieceOf(s), s->box)) return;
     }
 }
@@ -1782,16 +1798,17 @@ void PhysicsWorld2D::CastPieces(const b2RayCastInput& input, bool triggers, F&& 
     float clip = sensors.clip;
     // Index by index: a callback may take pieces away.
     for (std::size_t i = 0; i < sensorMovers_.size() && clip > 0; ++i) {
-        const SensorPiece2D* s = sensorMovers_[i];
-        if (!s->host->IsEnabled()) continue;
+        const b2AABB& moverBox = moverBoxes_[i];
         const b2Vec2 t = p1 + clip * (p2 - p1);
         b2AABB segment;
         segment.lowerBound = b2Min(p1, t);
         segment.upperBound = b2Max(p1, t);
-        if (!b2TestOverlap(s->box, segment)) continue;
-        const b2Vec2 c = s->box.GetCenter();
-        const b2Vec2 h = s->box.GetExtents();
+        if (!b2TestOverlap(moverBox, segment)) continue;
+        const b2Vec2 c = moverBox.GetCenter();
+        const b2Vec2 h = moverBox.GetExtents();
         if (b2Abs(b2Dot(v, p1 - c)) - b2Dot(absV, h) > 0.0f) continue;
+        const SensorPiece2D* s = sensorMovers_[i];
+        if (!s->host->IsEnabled()) continue;
         b2RayCastInput sub;
         sub.p1 = p1;
         sub.p2 = p2;
@@ -1807,7 +1824,7 @@ bool PhysicsWorld2D::Accepts(const PhysicsPiece2D& piece, const ContactFilter2D&
     Collider2D* c = piece.collider;
     if (c == nullptr) return false;
     if (!filter.useTriggers && piece.trigger) return false;
-    if (!filter.layerMask.Contains(c->Layer())) return false;
+    if (!filter.layerMask.Contains(LayerOf(c))) return false;
     if (!c->IsAlive() || !c->IsActiveAndEnabled()) return false;
     if (exclude != nullptr) {
         if (c == exclude) return false;
@@ -1826,7 +1843,7 @@ struct RayFilter {
         if (ignore != nullptr && piece.body == ignore) return false;
         if (!ray->triggers && piece.trigger) return false;
         Collider2D* c = piece.collider;
-        return c != nullptr && ray->mask.Contains(c->Layer()) && c->IsAlive() &&
+        return c != nullptr && ray->mask.Contains(LayerOf(c)) && c->IsAlive() &&
                c->IsActiveAndEnabled();
     }
 };
@@ -1903,7 +1920,7 @@ struct RayTester {
               float& fraction, Vector2& normal) const {
         Collider2D* c = piece.collider;
         const PhysicsWorld2D::RayRequest& r = *filter.ray;
-        if (r.oneWayMask.Contains(c->Layer()) &&
+        if (r.oneWayMask.Contains(LayerOf(c)) &&
             (!r.oneWayAllowed || out.fraction * ray.length < r.oneWayMinDistance))
             return false;
         Vector2 point = ray.origin + ray.dir * (out.fraction * ray.length);
@@ -1923,7 +1940,7 @@ struct RayTester {
             return nullptr;
         if (!filter.Accepts(piece)) return nullptr;
         Collider2D* c = piece.collider;
-        if (filter.ray->oneWayMask.Contains(c->Layer())) return nullptr;  // never from inside
+        if (filter.ray->oneWayMask.Contains(LayerOf(c))) return nullptr;  // never from inside
         if (std::find(decided.begin(), decided.end(), c) != decided.end()) return nullptr;
         int covers = c->CoversPoint(probe, margin);
         bool inside = covers >= 0 ? covers == 1 : ShapeCovers(piece, probe, margin);
@@ -1953,7 +1970,7 @@ Collider2D* PhysicsWorld2D::FirstCovering(Vector2 point, float margin, const Ray
     QueryPieces(box, ray.triggers, [&](const PhysicsPiece2D& piece, const b2AABB&) {
         if (!filter.Accepts(piece)) return true;
         Collider2D* c = piece.collider;
-        if (ray.oneWayMask.Contains(c->Layer())) return true;  // never from inside
+        if (ray.oneWayMask.Contains(LayerOf(c))) return true;  // never from inside
         if (std::find(decided.begin(), decided.end(), c) != decided.end()) return true;
         int covers = c->CoversPoint(point, margin);
         bool inside = covers >= 0 ? covers == 1 : ShapeCovers(piece, point, margin);

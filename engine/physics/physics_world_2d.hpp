@@ -193,6 +193,7 @@ class PhysicsWorld2D final : public EngineModule {
     void DropSensors(Collider2D* collider);
     // Brings the trigger pieces' boxes up to their hosts' poses before they are read.
     void RefreshSensors();
+    void RemoveMover(SensorPiece2D* piece);
     // Adds the trigger pieces on `body` to its shapes' mass data.
     void AddSensorMass(const b2Body* body, b2MassData& md) const;
     // The pieces whose boxes meet `box`, the simulation's first, then (with `triggers`) the
@@ -247,8 +248,10 @@ class PhysicsWorld2D final : public EngineModule {
     std::unique_ptr<b2World> world_;
     std::unique_ptr<b2DynamicTree> sensorTree_;
     std::vector<SensorPiece2D*> sensorPieces_;
-    // The trigger pieces kept out of the tree while they move.
+    // The trigger pieces kept out of the tree while they move, and their boxes (side by side, as
+    // each query with triggers goes through them all).
     std::vector<SensorPiece2D*> sensorMovers_;
+    std::vector<b2AABB> moverBoxes_;
     // Whether some host may have moved since the trigger pieces' boxes were brought up to date.
     bool sensorsMoved_ = false;
     // Once every body is gone, the next one starts a fresh world: the broad phase hands out its
