@@ -99,10 +99,6 @@ Rigidbody2D* Collider2D::AttachedRigidbody() const {
     return registered_ ? attached_.Get() : nullptr;
 }
 
-int Collider2D::Layer() const {
-    return GetGameObject() != nullptr ? GetGameObject()->Layer() : 0;
-}
-
 bool Collider2D::Participates() const {
     if (!registered_ || !IsAlive() || !IsActiveAndEnabled() || host_ == nullptr ||
         (fixtures_.empty() && sensors_.empty()))

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/physics/contact_filter_2d.hpp"
@@ -67,7 +68,8 @@ class Collider2D : public Component {
     virtual Bounds GetBounds() const;
     // The body this collider moves with, or null for static scenery.
     Rigidbody2D* AttachedRigidbody() const;
-    int Layer() const;
+    // Inline: the queries and the trigger pass ask it of every piece they meet.
+    int Layer() const { return GetGameObject() != nullptr ? GetGameObject()->Layer() : 0; }
 
     // Whether the collider covers the point (its edges count).
     bool OverlapPoint(Vector2 point) const;

@@ -84,12 +84,6 @@ Vector2 FromB2(const b2Vec2& v) {
     return {v.x, v.y};
 }
 
-// A collider's layer (its object's), read inline: the queries ask it of every piece they meet.
-int LayerOf(const Collider2D* c) {
-    const GameObject* go = c->GetGameObject();
-    return go != nullptr ? go->Layer() : 0;
-}
-
 Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
@@ -288,8 +282,8 @@ class PhysicsWorld2DPairs {
 
 // The trigger pass's view of the pieces: every participating piece read once per step, then one
 // sweep along x finds the pairs whose boxes meet. Its contacts come out by asking collider, then
-// its pieces in order, then the other piece's place in the trees (the simulation's broad phase,
-// then the trigger pieces' tree).
+// its pieces in order, then the other piece's place in the order the pass reads them (the
+// simulation's pieces as its broad phase's tree visits them, then the world's trigger pieces).
 class PhysicsWorld2DPass {
   public:
     struct Piece {
@@ -297,7 +291,7 @@ class PhysicsWorld2DPass {
         const b2Body* body = nullptr;
         Collider2D* collider = nullptr;
         int child = 0;
-        std::uint32_t rank = 0;   // its place in the tree's order of visits
+        std::uint32_t rank = 0;   // its place in the order the pass reads the pieces
         std::uint64_t order = 0;  // fixture and child within its collider
         std::uint8_t flags = 0;
         b2AABB box;  // its tight box
@@ -900,6 +894,10 @@ void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle
     TeleportBody(rb, position, angle);
 }
 
+const b2Body* PhysicsWorld2D::BodyOf(const Rigidbody2D* rb) {
+    return rb != nullptr ? rb->body_ : nullptr;
+}
+
 void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle) {
     if (rb->body_ == nullptr) return;
     rb->body_->SetTransform(ToB2(position), angle);
@@ -1199,7 +1197,8 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         c->passFlags_ = kPassIn | (c->attached_.Get() != nullptr ? kPassAsks : 0);
         c->passLayer_ = c->Layer();
     }
-    // Every piece that takes part, in the order the trees visit them.
+    // Every piece that takes part: the simulation's in the order its tree visits them, then the
+    // trigger pieces in the world's list.
     pass.pieces.clear();
     std::uint32_t rank = 0;
     auto addPiece = [&](const PhysicsPiece2D& piece, int index) {
@@ -1327,15 +1326,14 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         if (begin == end) continue;
         std::sort(begin, end);
         Collider2D* c = colliders_[ci];
-        const std::uint8_t hearsC = Hears(c);
-        auto hears = [&](Collider2D* d) { return d->hearsKey_ == passKey_ ? d->hears_ : Hears(d); };
+        const std::uint8_t hearsC = Hears(c, passKey_);
         const std::uint64_t mark = ++pairMarks_;
         const auto first = static_cast<std::uint32_t>(out.size());
         for (auto h = begin; h != end; ++h) {
             Collider2D* d = h->other;
             if (d->pairMark_ == mark) continue;
             d->pairMark_ = mark;
-            out.push_back({c, d, true, hearsC, hears(d), {}});
+            out.push_back({c, d, true, hearsC, Hears(d, passKey_), {}});
         }
         if (c->group_.pass != passSerial_) c->lastGroup_ = c->group_;
         c->group_ = {passSerial_, first, static_cast<std::uint32_t>(out.size())};
@@ -1512,15 +1510,14 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         deliver(false);
     }
     cursor = 0;
-    // What a collider hears now: the key changes only in callbacks.
+    // The key changes only in callbacks: taken once, and again after each.
     ContactHearingKey key = HearingKey();
-    auto hearsNow = [&](Collider2D* c) { return c->hearsKey_ == key ? c->hears_ : Hears(c); };
     for (std::size_t j = 0; j < previous.size(); ++j) {
         const ContactRecord& r = previous[j];
         if (held[j] != 0) continue;
         // Nobody to tell (the same test the deliveries make first).
         const std::uint8_t exitBit = CallbackBit(!r.trigger, kExit);
-        if (((hearsNow(r.a) | hearsNow(r.b)) & exitBit) == 0) continue;
+        if (((Hears(r.a, key) | Hears(r.b, key)) & exitBit) == 0) continue;
         if (heldNow(r)) continue;
         // A side that left (disabled, deactivated, destroyed) gets nothing; the other side does.
         bool aIn = r.a->Participates();
@@ -1628,8 +1625,10 @@ ContactHearingKey PhysicsWorld2D::HearingKey() const {
 // what a collider hears is found again only after its key changed. Receivers that go meanwhile
 // (destroyed, or a body lost) only leave it hearing more than it does.
 std::uint8_t PhysicsWorld2D::Hears(Collider2D* self) {
-    const ContactHearingKey key = HearingKey();
-    if (self->hearsKey_ == key) return self->hears_;
+    return Hears(self, HearingKey());
+}
+
+std::uint8_t PhysicsWorld2D::FindHearing(Collider2D* self, const ContactHearingKey& key) {
     self->hearsKey_ = key;
     self->hears_ = 0;
     GameObject* go = self->GetGameObject();
@@ -1824,7 +1823,7 @@ bool PhysicsWorld2D::Accepts(const PhysicsPiece2D& piece, const ContactFilter2D&
     Collider2D* c = piece.collider;
     if (c == nullptr) return false;
     if (!filter.useTriggers && piece.trigger) return false;
-    if (!filter.layerMask.Contains(LayerOf(c))) return false;
+    if (!filter.layerMask.Contains(c->Layer())) return false;
     if (!c->IsAlive() || !c->IsActiveAndEnabled()) return false;
     if (exclude != nullptr) {
         if (c == exclude) return false;
@@ -1843,7 +1842,7 @@ struct RayFilter {
         if (ignore != nullptr && piece.body == ignore) return false;
         if (!ray->triggers && piece.trigger) return false;
         Collider2D* c = piece.collider;
-        return c != nullptr && ray->mask.Contains(LayerOf(c)) && c->IsAlive() &&
+        return c != nullptr && ray->mask.Contains(c->Layer()) && c->IsAlive() &&
                c->IsActiveAndEnabled();
     }
 };
@@ -1920,7 +1919,7 @@ struct RayTester {
               float& fraction, Vector2& normal) const {
         Collider2D* c = piece.collider;
         const PhysicsWorld2D::RayRequest& r = *filter.ray;
-        if (r.oneWayMask.Contains(LayerOf(c)) &&
+        if (r.oneWayMask.Contains(c->Layer()) &&
             (!r.oneWayAllowed || out.fraction * ray.length < r.oneWayMinDistance))
             return false;
         Vector2 point = ray.origin + ray.dir * (out.fraction * ray.length);
@@ -1940,7 +1939,7 @@ struct RayTester {
             return nullptr;
         if (!filter.Accepts(piece)) return nullptr;
         Collider2D* c = piece.collider;
-        if (filter.ray->oneWayMask.Contains(LayerOf(c))) return nullptr;  // never from inside
+        if (filter.ray->oneWayMask.Contains(c->Layer())) return nullptr;  // never from inside
         if (std::find(decided.begin(), decided.end(), c) != decided.end()) return nullptr;
         int covers = c->CoversPoint(probe, margin);
         bool inside = covers >= 0 ? covers == 1 : ShapeCovers(piece, probe, margin);
@@ -1961,7 +1960,7 @@ b2RayCastInput InputOf(const PreparedRay& p) {
 
 Collider2D* PhysicsWorld2D::FirstCovering(Vector2 point, float margin, const RayRequest& ray,
                                           std::vector<Collider2D*>* all) {
-    const RayFilter filter{&ray, ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr};
+    const RayFilter filter{&ray, BodyOf(ray.ignoreBody)};
     Collider2D* first = nullptr;
     std::vector<const Collider2D*> decided;
     b2AABB box;
@@ -1970,7 +1969,7 @@ Collider2D* PhysicsWorld2D::FirstCovering(Vector2 point, float margin, const Ray
     QueryPieces(box, ray.triggers, [&](const PhysicsPiece2D& piece, const b2AABB&) {
         if (!filter.Accepts(piece)) return true;
         Collider2D* c = piece.collider;
-        if (ray.oneWayMask.Contains(LayerOf(c))) return true;  // never from inside
+        if (ray.oneWayMask.Contains(c->Layer())) return true;  // never from inside
         if (std::find(decided.begin(), decided.end(), c) != decided.end()) return true;
         int covers = c->CoversPoint(point, margin);
         bool inside = covers >= 0 ? covers == 1 : ShapeCovers(piece, point, margin);
@@ -2003,9 +2002,7 @@ bool PhysicsWorld2D::CastClosest(const RayRequest& ray, RaycastHit2D& hit) {
 
     // One pass over the trees: a piece whose collider covers the start ends it at fraction 0
     // (every piece holding the start overlaps the ray, however short the ray has become).
-    const RayTester tester{RayFilter{&ray, ray.ignoreBody != nullptr ? ray.ignoreBody->body_
-                                                                     : nullptr},
-                           p};
+    const RayTester tester{RayFilter{&ray, BodyOf(ray.ignoreBody)}, p};
     const Vector2 probe = p.origin + p.dir * kInsideStep;
     std::vector<const Collider2D*> decided;
     Collider2D* inside = nullptr;
@@ -2070,9 +2067,7 @@ void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& h
         float fraction;
         Vector2 normal;
     };
-    const RayTester tester{RayFilter{&ray, ray.ignoreBody != nullptr ? ray.ignoreBody->body_
-                                                                     : nullptr},
-                           p};
+    const RayTester tester{RayFilter{&ray, BodyOf(ray.ignoreBody)}, p};
     const Vector2 probe = p.origin + p.dir * kInsideStep;
     std::vector<const Collider2D*> decided;
     std::vector<Found> found;
@@ -2119,8 +2114,7 @@ void PhysicsWorld2D::GatherRegion(Vector2 lo, Vector2 hi, const RayRequest& filt
     out.pieces.clear();
     SyncTransforms();
     if (!geometry2d::IsFinite(lo) || !geometry2d::IsFinite(hi)) return;
-    const RayFilter accepts{&filter,
-                            filter.ignoreBody != nullptr ? filter.ignoreBody->body_ : nullptr};
+    const RayFilter accepts{&filter, BodyOf(filter.ignoreBody)};
     b2AABB box;
     box.lowerBound = ToB2(lo);
     box.upperBound = ToB2(hi);
@@ -2135,8 +2129,7 @@ bool PhysicsWorld2D::CastClosestIn(const RegionCandidates& region, const RayRequ
     hit = RaycastHit2D{};
     PreparedRay p = Prepare(ray);
     if (p.pointOnly || !geometry2d::IsFinite(ray.origin)) return false;
-    RayTester tester{RayFilter{&ray, ray.ignoreBody != nullptr ? ray.ignoreBody->body_ : nullptr},
-                     p};
+    RayTester tester{RayFilter{&ray, BodyOf(ray.ignoreBody)}, p};
     b2RayCastInput input = InputOf(p);
     Collider2D* best = nullptr;
     Vector2 normal;

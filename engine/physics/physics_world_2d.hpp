@@ -185,6 +185,8 @@ class PhysicsWorld2D final : public EngineModule {
     // The colliders on a body's own object (cached until its components change).
     static const std::vector<Collider2D*>& OwnColliders(Rigidbody2D* body);
     static Rigidbody2D* FindOwner(const Collider2D* collider);
+    // A body's simulation body (null for none).
+    static const b2Body* BodyOf(const Rigidbody2D* body);
     void Attach(Collider2D* collider);
     void Detach(Collider2D* collider);
     void BuildFixtures(Collider2D* collider);
@@ -231,6 +233,11 @@ class PhysicsWorld2D final : public EngineModule {
     static void ForEachReceiver(Collider2D* self, std::uint8_t callbackBit, F&& f);
     // The callbacks that some receiver of the collider's contacts may take (a superset).
     std::uint8_t Hears(Collider2D* self);
+    // The same under a key known to be the current one (the crowd's records ask it in turn).
+    [[gnu::always_inline]] std::uint8_t Hears(Collider2D* self, const ContactHearingKey& key) {
+        return self->hearsKey_ == key ? self->hears_ : FindHearing(self, key);
+    }
+    std::uint8_t FindHearing(Collider2D* self, const ContactHearingKey& key);
     ContactHearingKey HearingKey() const;
     // Dispatch goes through contacts_ itself: a change to it meanwhile keeps a copy first.
     void KeepDispatchList();

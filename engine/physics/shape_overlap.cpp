@@ -20,9 +20,6 @@ float TrueRadius(const b2Shape* s) {
 float MarginAt(float reach) {
     return 1e-4f + 16 * FLT_EPSILON * reach;
 }
-float SureMargin(const SimplePiece& a, const SimplePiece& b) {
-    return std::max(a.margin, b.margin);
-}
 
 }  // namespace
 

@@ -30,12 +30,17 @@ SimplePiece SimpleOf(const b2Shape* s, const b2Transform& xf);
 
 // 1: they overlap for sure, -1: they are apart for sure, 0: too close to call with plain
 // arithmetic (then ask ShapesOverlapExactly).
+// How close to touching a pair must be to be left to the distance routine.
+inline float SureMargin(const SimplePiece& a, const SimplePiece& b) {
+    return std::max(a.margin, b.margin);
+}
+
 // (Any pair; SureOverlap answers two rectangles itself.)
 int SureOverlapOther(const SimplePiece& a, const SimplePiece& b);
 inline int SureOverlap(const SimplePiece& a, const SimplePiece& b) {
     // Two rectangles, the crowd's usual pair, here.
     if (a.kind == SimplePiece::kRect && b.kind == SimplePiece::kRect) {
-        const float margin = a.margin > b.margin ? a.margin : b.margin;
+        const float margin = SureMargin(a, b);
         const float gx = std::max(a.lo.x - b.hi.x, b.lo.x - a.hi.x);
         const float gy = std::max(a.lo.y - b.hi.y, b.lo.y - a.hi.y);
         if (gx > kOverlapTolerance + margin || gy > kOverlapTolerance + margin) return -1;
