@@ -574,7 +574,10 @@ void PhysicsWorld2D::BodySettingsChanged(Rigidbody2D* rb) {
     b2Body* b = rb->body_;
     if (b == nullptr) return;
     if (b->GetType() != ToB2(rb->bodyType_)) b->SetType(ToB2(rb->bodyType_));
-    if (b->IsEnabled() != rb->simulated_) b->SetEnabled(rb->simulated_);
+    if (b->IsEnabled() != rb->simulated_) {
+        b->SetEnabled(rb->simulated_);
+        CatchUp(rb);
+    }
     b->SetGravityScale(rb->gravityScale_);
     b->SetLinearDamping(rb->drag_);
     b->SetAngularDamping(rb->angularDrag_);
@@ -639,6 +642,9 @@ void PhysicsWorld2D::UpdateJoints() {
         if (a == b) b = nullptr;  // a body cannot be pinned to itself
         if (j->joint_ != nullptr && (j->bodyA_ != a || j->bodyB_ != b)) DestroyJoint(j);
         if (j->joint_ != nullptr || a == nullptr || b == nullptr) continue;
+        // The anchors are read against both bodies' poses.
+        own->CatchUp();
+        other->CatchUp();
         Vector3 pivot = j->GetTransform()->TransformPoint(Vector3(j->anchor_.x, j->anchor_.y, 0));
         if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y)) continue;
         b2RevoluteJointDef def;
@@ -1035,8 +1041,10 @@ void PhysicsWorld2D::SyncTransforms() {
     syncColliders_ = std::move(colliders);
 }
 
-void PhysicsWorld2D::SyncBody(Rigidbody2D* rb, std::uint64_t now) {
-    if (rb->body_ == nullptr) return;
+void PhysicsWorld2D::SyncBody(Rigidbody2D* rb, std::uint64_t now, bool outside) {
+    // A body out of the simulation is brought up to date when it comes back or is read (CatchUp):
+    // nothing else sees it meanwhile, and ragdoll parts at rest follow their bones every frame.
+    if (rb->body_ == nullptr || (!outside && !rb->body_->IsEnabled())) return;
     Transform* t = rb->GetTransform();
     if (t->HierarchyChangeStamp() <= rb->syncStamp_) return;
     rb->syncStamp_ = now;
@@ -1055,7 +1063,6 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
     if (c->host_ == nullptr) return;
     Transform* t = c->GetTransform();
     if (t->HierarchyChangeStamp() <= c->syncStamp_) return;
-    c->syncStamp_ = now;
     // Moved under (or out from under) a body. Its body can only have changed when a parent
     // changed somewhere or that body is gone (adding and removing bodies re-attaches at once).
     Rigidbody2D* attached = c->attached_.Get();
@@ -1067,6 +1074,9 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
             return;
         }
     }
+    // On a body out of the simulation: placed when the body catches up.
+    if (!c->host_->IsEnabled()) return;
+    c->syncStamp_ = now;
     if (c->ownsHost_) {
         Vector2 pos(t->Position());
         float angle = AngleOf(t);
@@ -1086,6 +1096,15 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
     } else {
         NotePlacement(c);
     }
+}
+
+void PhysicsWorld2D::CatchUp(Rigidbody2D* rb) {
+    if (rb->body_ == nullptr) return;
+    const std::uint64_t now = Transform::ChangeCounter();
+    SyncBody(rb, now, true);
+    if (!rb->body_->IsEnabled()) return;
+    for (Collider2D* c : colliders_)
+        if (c->host_ == rb->body_ && !c->ownsHost_) SyncCollider(c, now);
 }
 
 void PhysicsWorld2D::NotePlacement(Collider2D* c) {

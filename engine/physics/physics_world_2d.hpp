@@ -219,8 +219,12 @@ class PhysicsWorld2D final : public EngineModule {
     void Watch(T* item);
     template <class T>
     void Unwatch(T* item, bool transformAlive);
-    void SyncBody(Rigidbody2D* body, std::uint64_t now);
+    // `outside`: a body out of the simulation too (those are otherwise left until CatchUp).
+    void SyncBody(Rigidbody2D* body, std::uint64_t now, bool outside = false);
     void SyncCollider(Collider2D* collider, std::uint64_t now);
+    // Brings a body's pose up to what its transform says, and, when it is simulated, its
+    // colliders' placements.
+    void CatchUp(Rigidbody2D* body);
     // Notes what a collider's placement was found from; whether nothing of that changed since.
     static void NotePlacement(Collider2D* collider);
     bool PlacementHolds(const Collider2D* collider) const;

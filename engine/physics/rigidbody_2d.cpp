@@ -152,8 +152,15 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (body_ != nullptr) body_->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
 }
 
+void Rigidbody2D::CatchUp() const {
+    // Out of the simulation, the body's pose is read from its transform only when asked.
+    if (world_ != nullptr && body_ != nullptr && !body_->IsEnabled())
+        world_->CatchUp(const_cast<Rigidbody2D*>(this));
+}
+
 Vector2 Rigidbody2D::Position() const {
     if (body_ != nullptr) {
+        CatchUp();
         b2Vec2 p = body_->GetPosition();
         return {p.x, p.y};
     }
@@ -163,13 +170,17 @@ Vector2 Rigidbody2D::Position() const {
 void Rigidbody2D::SetPosition(Vector2 position) {
     if (!CheckFinite(position, "a position")) return;
     Transform* t = GetTransform();
+    CatchUp();
     t->SetPosition({position.x, position.y, t->Position().z});
     if (world_ != nullptr && body_ != nullptr)
         world_->TeleportBody(this, position, body_->GetAngle());
 }
 
 float Rigidbody2D::Rotation() const {
-    if (body_ != nullptr) return body_->GetAngle() * kRad2Deg;
+    if (body_ != nullptr) {
+        CatchUp();
+        return body_->GetAngle() * kRad2Deg;
+    }
     return GetTransform()->EulerAngles().z;
 }
 

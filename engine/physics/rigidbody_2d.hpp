@@ -80,6 +80,7 @@ class Rigidbody2D final : public Component {
   private:
     friend class PhysicsWorld2D;
     void ApplyMass();
+    void CatchUp() const;
     bool CheckFinite(Vector2 v, const char* what) const;
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -248,6 +249,48 @@ TEST_F(QueriesTest, DisabledCollidersAndNonSimulatedBodiesTakePartInNothing) {
     Of(a)->SetEnabled(true);
     EXPECT_EQ(Physics2D::Raycast({-5, 0}, {1, 0}, 20).collider.Get(), Of(a));
     EXPECT_EQ(rb->Velocity(), Vector2(1, 0));
+}
+
+// A body out of the simulation is carried about by its transform (its parent moving and turning
+// it, a trigger below it moved on it): once back, its colliders are found where their transforms
+// are, none where they were; read while out, it is where its transform is.
+TEST_F(QueriesTest, ABodyOutOfTheSimulationComesBackWhereItsTransformIs) {
+    GameObject* holder = h.Create("Holder");
+    GameObject* part = MakeBox(h, "Part", {0, 0}, {1, 1});
+    part->GetTransform()->SetParent(holder->GetTransform());
+    auto* rb = AddBody(part, RigidbodyType2D::Kinematic);
+    GameObject* tip = MakeBox(h, "Tip", {2, 0}, {0.5f, 0.5f}, true);
+    tip->GetTransform()->SetParent(part->GetTransform());
+    rb->SetSimulated(false);
+    h.StepPhysics(1);
+    for (int i = 1; i <= 4; ++i) {
+        holder->GetTransform()->SetPosition({10.0f * i, 0, 0});
+        holder->GetTransform()->SetEulerAngles({0, 0, 90.0f * i});
+        tip->GetTransform()->SetLocalPosition({2.0f + 0.25f * i, 0, 0});
+        h.StepPhysics(1);
+        EXPECT_EQ(Physics2D::OverlapPoint({10.0f * i, 0}), nullptr) << i;
+    }
+    // A whole turn at x = 40: the tip is 3 to the right.
+    rb->SetSimulated(true);
+    EXPECT_EQ(Physics2D::OverlapPoint({40, 0}), Of(part));
+    EXPECT_EQ(Physics2D::OverlapPoint({43, 0}), Of(tip));
+    EXPECT_EQ(Physics2D::OverlapPoint({42, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({2, 0}), nullptr);
+
+    rb->SetSimulated(false);
+    for (int i = 1; i <= 3; ++i) {
+        holder->GetTransform()->SetPosition({-7.0f * i, 3, 0});
+        holder->GetTransform()->SetEulerAngles({0, 0, 90.0f * i});
+        if (i > 1) h.StepPhysics(1);
+        EXPECT_NEAR(rb->Position().x, -7.0f * i, 1e-4f) << i;
+        EXPECT_NEAR(rb->Position().y, 3, 1e-4f) << i;
+        EXPECT_NEAR(std::fmod(rb->Rotation() + 720.0f, 360.0f), 90.0f * i, 1e-3f) << i;
+    }
+    // Turned three quarters at (-21, 3): the tip is 3 below.
+    rb->SetSimulated(true);
+    EXPECT_EQ(Physics2D::OverlapPoint({-21, 0}), Of(tip));
+    EXPECT_EQ(Physics2D::OverlapPoint({43, 0}), nullptr);
 }
 
 // Triggers that move every step, stand still for long, and move again are found by every kind
