@@ -291,19 +291,14 @@ class PhysicsWorld2DPass {
         const b2Body* body = nullptr;
         Collider2D* collider = nullptr;
         int child = 0;
-        std::uint32_t rank = 0;   // its place in the order the pass reads the pieces
         std::uint64_t order = 0;  // fixture and child within its collider
         std::uint8_t flags = 0;
         b2AABB box;  // its tight box
         SimplePiece simple;
     };
+    // A pair found: the asking piece and the other one.
     struct Hit {
-        std::uint64_t order;  // the asking piece's
-        std::uint32_t rank;   // the other piece's
-        Collider2D* other;
-        bool operator<(const Hit& o) const {
-            return order != o.order ? order < o.order : rank < o.rank;
-        }
+        std::uint32_t asker, other;
     };
 
     // What the sweep reads of each piece, packed (the crowd's open lists are long).
@@ -319,10 +314,14 @@ class PhysicsWorld2DPass {
     std::vector<Piece> pieces;
     std::vector<Swept> swept;           // by piece
     std::vector<std::uint64_t> sorted;  // (sortable lox << 32) | piece
-    std::vector<std::uint32_t> activeMovers, activeStatics;
-    std::vector<std::pair<std::size_t, Hit>> hits;  // the asking collider's index, the hit
-    std::vector<std::uint32_t> bucketStart;         // hits by asking collider
-    std::vector<Hit> bucketed;
+    // The pieces still open in the sweep, by whether they ask (have a body) and are triggers.
+    std::array<std::vector<std::uint32_t>, 4> open;
+    std::vector<Hit> hits, spareHits;
+    // The asking pieces by collider and, within one, by fixture and child ((collider << 32) |
+    // piece), and each piece's place among them.
+    std::vector<std::uint64_t> askers;
+    std::vector<std::uint32_t> seq;
+    std::vector<std::uint32_t> counts;
 };
 
 template <class T>
@@ -1219,9 +1218,7 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
     // Every piece that takes part: the simulation's in the order its tree visits them, then the
     // trigger pieces in the world's list.
     pass.pieces.clear();
-    std::uint32_t rank = 0;
     auto addPiece = [&](const PhysicsPiece2D& piece, int index) {
-        const std::uint32_t r = rank++;
         Collider2D* c = piece.collider;
         if (c == nullptr || (c->passFlags_ & kPassIn) == 0) return;
         Piece& p = pass.pieces.emplace_back();
@@ -1229,7 +1226,6 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         p.body = piece.body;
         p.collider = c;
         p.child = piece.child;
-        p.rank = r;
         p.order = (static_cast<std::uint64_t>(index) << 32) | static_cast<std::uint32_t>(piece.child);
         p.flags = static_cast<std::uint8_t>(c->passFlags_ | (piece.trigger ? kPassTrigger : 0));
     };
@@ -1286,7 +1282,6 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         const PhysicsWorld2DPass::Swept& q = pass.swept[qi];
         // One body's pieces never meet (nor, so, one collider's).
         if (p.body == q.body) return;
-        if (((p.flags | q.flags) & kPassTrigger) == 0) return;
         const bool pFirst =
             (p.flags & kPassAsks) != 0 && ((q.flags & kPassAsks) == 0 || p.collider < q.collider);
         // The layer matrix is symmetric; a layer outside it meets every layer.
@@ -1302,12 +1297,11 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
              !ShapesOverlapExactly(a.shape, a.child, a.body->GetTransform(), b.shape, b.child,
                                    b.body->GetTransform())))
             return;
-        pass.hits.push_back({a.collider->index_, {a.order, b.rank, b.collider}});
+        pass.hits.push_back(pFirst ? PhysicsWorld2DPass::Hit{pi, qi} : PhysicsWorld2DPass::Hit{qi, pi});
     };
-    // The sweep: each piece meets the pieces still open when it starts (those without a body
-    // only meet pieces with one).
-    pass.activeMovers.clear();
-    pass.activeStatics.clear();
+    // The sweep: each piece meets the pieces still open when it starts, of the kinds it can pair
+    // with: a pair needs a trigger, and a piece with a body.
+    for (std::vector<std::uint32_t>& list : pass.open) list.clear();
     auto meetOpen = [&](std::uint32_t i, std::vector<std::uint32_t>& open) {
         const PhysicsWorld2DPass::Swept& p = pass.swept[i];
         std::size_t kept = 0;
@@ -1319,37 +1313,61 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         }
         open.resize(kept);
     };
+    constexpr int kAsksKind = 2, kTriggerKind = 1;
     for (std::uint64_t key : pass.sorted) {
         const auto i = static_cast<std::uint32_t>(key);
-        const bool asks = (pass.swept[i].flags & kPassAsks) != 0;
-        meetOpen(i, pass.activeMovers);
-        if (asks) meetOpen(i, pass.activeStatics);
-        (asks ? pass.activeMovers : pass.activeStatics).push_back(i);
+        const std::uint8_t flags = pass.swept[i].flags;
+        const int kind = ((flags & kPassAsks) != 0 ? kAsksKind : 0) |
+                         ((flags & kPassTrigger) != 0 ? kTriggerKind : 0);
+        for (int other = 0; other < 4; ++other) {
+            const int both = kind | other;
+            if ((both & kAsksKind) != 0 && (both & kTriggerKind) != 0)
+                meetOpen(i, pass.open[static_cast<std::size_t>(other)]);
+        }
+        pass.open[static_cast<std::size_t>(kind)].push_back(i);
     }
 
-    // The hits by asking collider, each collider's in the order of its own queries; a pair found
-    // by several pieces counts once, where first found.
-    const std::size_t n = colliders_.size();
-    pass.bucketStart.assign(n + 1, 0);
-    for (const auto& [at, hit] : pass.hits) ++pass.bucketStart[at + 1];
-    for (std::size_t i = 0; i < n; ++i) pass.bucketStart[i + 1] += pass.bucketStart[i];
-    pass.bucketed.resize(pass.hits.size());
-    {
-        std::vector<std::uint32_t>& next = pass.activeMovers;  // reused as the write cursors
-        next.assign(pass.bucketStart.begin(), pass.bucketStart.end() - 1);
-        for (const auto& [at, hit] : pass.hits) pass.bucketed[next[at]++] = hit;
+    // The hits by asking collider, each collider's in the order of its own queries (by its
+    // fixture and child, then by the other piece's rank, which is its place in the pieces); a
+    // pair found by several pieces counts once, where first found. Two counting sorts: by the
+    // other piece, then (stably) by the asking piece's place.
+    pass.askers.clear();
+    for (std::size_t i = 0; i < pass.pieces.size(); ++i)
+        if ((pass.swept[i].flags & kPassAsks) != 0)
+            pass.askers.push_back((static_cast<std::uint64_t>(pass.swept[i].collider) << 32) | i);
+    std::sort(pass.askers.begin(), pass.askers.end());
+    for (auto run = pass.askers.begin(); run != pass.askers.end();) {
+        auto runEnd = run + 1;
+        while (runEnd != pass.askers.end() && (*runEnd >> 32) == (*run >> 32)) ++runEnd;
+        if (runEnd - run > 1)
+            std::sort(run, runEnd, [&](std::uint64_t x, std::uint64_t y) {
+                return pass.pieces[static_cast<std::uint32_t>(x)].order <
+                       pass.pieces[static_cast<std::uint32_t>(y)].order;
+            });
+        run = runEnd;
     }
-    for (std::size_t ci = 0; ci < n; ++ci) {
-        const auto begin = pass.bucketed.begin() + pass.bucketStart[ci];
-        const auto end = pass.bucketed.begin() + pass.bucketStart[ci + 1];
-        if (begin == end) continue;
-        std::sort(begin, end);
+    pass.seq.resize(pass.pieces.size());
+    for (std::size_t k = 0; k < pass.askers.size(); ++k)
+        pass.seq[static_cast<std::uint32_t>(pass.askers[k])] = static_cast<std::uint32_t>(k);
+    auto countingSort = [&](auto keyOf, std::size_t keys) {
+        pass.counts.assign(keys + 1, 0);
+        for (const PhysicsWorld2DPass::Hit& h : pass.hits) ++pass.counts[keyOf(h) + 1];
+        for (std::size_t k = 0; k < keys; ++k) pass.counts[k + 1] += pass.counts[k];
+        pass.spareHits.resize(pass.hits.size());
+        for (const PhysicsWorld2DPass::Hit& h : pass.hits) pass.spareHits[pass.counts[keyOf(h)]++] = h;
+        std::swap(pass.hits, pass.spareHits);
+    };
+    countingSort([](const PhysicsWorld2DPass::Hit& h) { return h.other; }, pass.pieces.size());
+    countingSort([&](const PhysicsWorld2DPass::Hit& h) { return pass.seq[h.asker]; },
+                 pass.askers.size());
+    for (auto h = pass.hits.begin(); h != pass.hits.end();) {
+        const std::uint32_t ci = pass.swept[h->asker].collider;
         Collider2D* c = colliders_[ci];
         const std::uint8_t hearsC = Hears(c, passKey_);
         const std::uint64_t mark = ++pairMarks_;
         const auto first = static_cast<std::uint32_t>(out.size());
-        for (auto h = begin; h != end; ++h) {
-            Collider2D* d = h->other;
+        for (; h != pass.hits.end() && pass.swept[h->asker].collider == ci; ++h) {
+            Collider2D* d = pass.pieces[h->other].collider;
             if (d->pairMark_ == mark) continue;
             d->pairMark_ = mark;
             out.push_back({c, d, true, hearsC, Hears(d, passKey_), {}});
