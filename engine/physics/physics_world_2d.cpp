@@ -1179,7 +1179,7 @@ void PhysicsWorld2D::PhysicsStep(float step) {
     auto index = std::make_shared<PhysicsWorld2DPairs>(16);
     // The last step's list, with its colliders' groups, as long as nothing changed it since.
     const std::uint64_t previousPass = contactsIndexValid_ ? passSerial_ : 0;
-    FindContacts(found, *index);
+    FindContacts(found, *index, previousPass);
     KeepDispatchList();  // a step run from a contact callback
     std::vector<ContactRecord> previous = std::move(contacts_);
     contacts_ = std::move(found);
@@ -1194,11 +1194,19 @@ void PhysicsWorld2D::PhysicsStep(float step) {
     std::shared_ptr<PhysicsWorld2DPairs> now = std::move(index);
     contactsIndex_ = now;
     contactsIndexValid_ = true;
-    Dispatch(previous, previousPass, *before, *now);
+    Dispatch(previous, *before, *now);
     spareContacts_ = std::move(previous);
 }
 
-void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index) {
+std::pair<std::uint32_t, std::uint32_t> PhysicsWorld2D::GroupIn(const Collider2D* c,
+                                                                std::uint64_t pass) {
+    if (c->group_.pass == pass) return {c->group_.begin, c->group_.end};
+    if (c->lastGroup_.pass == pass) return {c->lastGroup_.begin, c->lastGroup_.end};
+    return {0, 0};
+}
+
+void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index,
+                                  std::uint64_t previousPass) {
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
 
     // Trigger overlaps, from every collider that has a body.
@@ -1360,17 +1368,46 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
     countingSort([](const PhysicsWorld2DPass::Hit& h) { return h.other; }, pass.pieces.size());
     countingSort([&](const PhysicsWorld2DPass::Hit& h) { return pass.seq[h.asker]; },
                  pass.askers.size());
+    // Whether the last pass found each pair too (the list it found is still contacts_): the
+    // partners it gave the asking collider are marked, as its pairs come together.
+    const std::vector<ContactRecord>& last = contacts_;
+    auto foundBefore = [&](Collider2D* c, Collider2D* d, std::uint64_t mark) {
+        if (d->dispatchMark_ == mark) return d->dispatchAt_;
+        // Asked by the other side then (the colliders' places changed).
+        const auto [first, end] = GroupIn(d, previousPass);
+        for (std::uint32_t j = first; j < end; ++j)
+            if (last[j].b == c) return j;
+        return kNotBefore;
+    };
     for (auto h = pass.hits.begin(); h != pass.hits.end();) {
         const std::uint32_t ci = pass.swept[h->asker].collider;
         Collider2D* c = colliders_[ci];
         const std::uint8_t hearsC = Hears(c, passKey_);
         const std::uint64_t mark = ++pairMarks_;
         const auto first = static_cast<std::uint32_t>(out.size());
+        std::uint64_t lastMark = 0;
+        if (previousPass != 0) {
+            lastMark = ++dispatchMarks_;
+            const auto [from, end] = GroupIn(c, previousPass);
+            for (std::uint32_t j = from; j < end; ++j) {
+                last[j].b->dispatchMark_ = lastMark;
+                last[j].b->dispatchAt_ = j;
+            }
+        }
         for (; h != pass.hits.end() && pass.swept[h->asker].collider == ci; ++h) {
             Collider2D* d = pass.pieces[h->other].collider;
             if (d->pairMark_ == mark) continue;
             d->pairMark_ = mark;
-            out.push_back({c, d, true, hearsC, Hears(d, passKey_), {}});
+            ContactRecord& rec = out.emplace_back();
+            rec.a = c;
+            rec.b = d;
+            rec.trigger = true;
+            rec.hearsA = hearsC;
+            rec.hearsB = Hears(d, passKey_);
+            if (previousPass != 0) {
+                rec.beforeKnown = true;
+                rec.before = foundBefore(c, d, lastMark);
+            }
         }
         if (c->group_.pass != passSerial_) c->lastGroup_ = c->group_;
         c->group_ = {passSerial_, first, static_cast<std::uint32_t>(out.size())};
@@ -1388,7 +1425,13 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
             !cb->Participates())
             continue;
         auto [at, added] = index.Insert(KeyOf(ca, cb, false), out.size());
-        if (added) out.push_back({ca, cb, false, Hears(ca), Hears(cb), {}});
+        if (added) {
+            ContactRecord& fresh = out.emplace_back();
+            fresh.a = ca;
+            fresh.b = cb;
+            fresh.hearsA = Hears(ca);
+            fresh.hearsB = Hears(cb);
+        }
         ContactRecord& rec = out[at];
         b2WorldManifold wm;
         ct->GetWorldManifold(&wm);
@@ -1407,8 +1450,7 @@ void PhysicsWorld2D::KeepDispatchList() {
 }
 
 void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
-                              std::uint64_t previousPass, const PhysicsWorld2DPairs& before,
-                              const PhysicsWorld2DPairs& now) {
+                              const PhysicsWorld2DPairs& before, const PhysicsWorld2DPairs& now) {
     // Callbacks may query the contacts while we go through them, and end some (a collider
     // destroyed): the list is copied as it is before any such change (KeepDispatchList). A step
     // run from a callback dispatches within this one, which keeps its copy meanwhile.
@@ -1440,21 +1482,15 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
     const ContactHearingKey passKey = passKey_;
     bool keyHolds = HearingKey() == passKey;
     auto delivered = [&] { keyHolds = keyHolds && HearingKey() == passKey; };
-    auto hears = [&](std::size_t i, bool sideA) {
-        const ContactRecord& r = DispatchList()[i];
+    auto hears = [&](const ContactRecord& r, bool sideA) {
         if (keyHolds) return sideA ? r.hearsA : r.hearsB;
         return Hears(sideA ? r.a : r.b);
     };
-    // Trigger pairs are looked for in their colliders' groups (where each asking collider's pairs
-    // lie in a list) while no step has run from a callback since; collisions, and trigger pairs
-    // after such a step, in the lists' indexes (built whole when first needed).
+    // Trigger pairs are looked for in the current list through their colliders' groups while no
+    // step has run from a callback since (the trigger pass tells what the list before held);
+    // collisions, and the rest, in the lists' indexes (built whole when first needed).
     const std::uint64_t currentPass = passSerial_;
     auto groupsHold = [&] { return passSerial_ == currentPass; };
-    auto groupIn = [](const Collider2D* c, std::uint64_t pass) {
-        if (c->group_.pass == pass) return std::pair(c->group_.begin, c->group_.end);
-        if (c->lastGroup_.pass == pass) return std::pair(c->lastGroup_.begin, c->lastGroup_.end);
-        return std::pair(std::uint32_t{0}, std::uint32_t{0});
-    };
     std::unique_ptr<PhysicsWorld2DPairs> wholeBefore, wholeNow;
     auto whole = [](const std::vector<ContactRecord>& list, const PhysicsWorld2DPairs& index,
                     std::unique_ptr<PhysicsWorld2DPairs>& built) -> const PhysicsWorld2DPairs& {
@@ -1467,34 +1503,11 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         return *built;
     };
     std::size_t cursor = 0;
-    // Whether the pair was in the last step's list, and where. The partners of one asking
-    // collider are marked at once, as its pairs come together.
-    const Collider2D* marked = nullptr;
-    std::uint64_t mark = 0;
+    // Whether the pair was in the last step's list, and where (the trigger pass tells its own).
     auto heldBefore = [&](const ContactRecord& r, std::size_t& at) {
-        if (r.trigger && previousPass != 0 && groupsHold()) {
-            if (r.a != marked) {
-                marked = r.a;
-                mark = ++dispatchMarks_;
-                const auto [first, end] = groupIn(r.a, previousPass);
-                for (std::uint32_t j = first; j < end; ++j) {
-                    previous[j].b->dispatchMark_ = mark;
-                    previous[j].b->dispatchAt_ = j;
-                }
-            }
-            if (r.b->dispatchMark_ == mark) {
-                at = r.b->dispatchAt_;
-                return true;
-            }
-            // Asked by the other side then (the colliders' places changed).
-            const auto [first, end] = groupIn(r.b, previousPass);
-            for (std::uint32_t j = first; j < end; ++j) {
-                if (previous[j].b == r.a) {
-                    at = j;
-                    return true;
-                }
-            }
-            return false;
+        if (r.beforeKnown) {
+            at = r.before;
+            return r.before != kNotBefore;
         }
         if (!heldIn(previous, whole(previous, before, wholeBefore), cursor,
                     KeyOf(r.a, r.b, r.trigger)))
@@ -1506,7 +1519,7 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         const std::vector<ContactRecord>& list = DispatchList();
         if (r.trigger && groupsHold()) {
             for (const auto& [side, other] : {std::pair(r.a, r.b), std::pair(r.b, r.a)}) {
-                const auto [first, end] = groupIn(side, currentPass);
+                const auto [first, end] = GroupIn(side, currentPass);
                 for (std::uint32_t j = first; j < end; ++j)
                     if (list[j].b == other) return true;
             }
@@ -1522,8 +1535,11 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
         Collider2D* a = r.a;
         Collider2D* b = r.b;
         const bool trigger = r.trigger;
-        const std::uint8_t heard = hears(i, true) | hears(i, false);
-        if ((heard & (CallbackBit(!trigger, kEnter) | CallbackBit(!trigger, kStay))) == 0) continue;
+        const std::uint8_t hearsA = hears(r, true);
+        const std::uint8_t hearsB = hears(r, false);
+        if (((hearsA | hearsB) & (CallbackBit(!trigger, kEnter) | CallbackBit(!trigger, kStay))) ==
+            0)
+            continue;
         int phase = kEnter;
         std::size_t at = 0;
         if (heldBefore(r, at)) {
@@ -1531,9 +1547,9 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
             held[at] = 1;
         }
         const std::uint8_t bit = CallbackBit(!trigger, phase);
-        // The record is looked up again after each callback (the list may have been kept).
+        // After a callback the record is looked up again (the list may have been kept), and what
+        // the other side hears read again.
         auto deliver = [&](bool sideA) {
-            if ((hears(i, sideA) & bit) == 0) return;
             Collider2D* self = sideA ? a : b;
             Collider2D* other = sideA ? b : a;
             if (trigger) {
@@ -1543,8 +1559,9 @@ void PhysicsWorld2D::Dispatch(const std::vector<ContactRecord>& previous,
             }
             delivered();
         };
-        deliver(true);
-        deliver(false);
+        const bool calledA = (hearsA & bit) != 0;
+        if (calledA) deliver(true);
+        if (((calledA ? hears(DispatchList()[i], false) : hearsB) & bit) != 0) deliver(false);
     }
     cursor = 0;
     // The key changes only in callbacks: taken once, and again after each.

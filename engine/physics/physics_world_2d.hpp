@@ -154,6 +154,7 @@ class PhysicsWorld2D final : public EngineModule {
     friend class PhysicsWorld2DJoints;
     friend class Rigidbody2D;
 
+    static constexpr std::uint32_t kNotBefore = 0xFFFFFFFFu;
     struct ContactRecord {
         Collider2D* a = nullptr;
         Collider2D* b = nullptr;
@@ -161,6 +162,10 @@ class PhysicsWorld2D final : public EngineModule {
         // Hears(a) and Hears(b) under passKey_.
         std::uint8_t hearsA = 0x3F;
         std::uint8_t hearsB = 0x3F;
+        // For a trigger pair of a pass that followed another: whether the pass before found it
+        // too, and where in its list.
+        bool beforeKnown = false;
+        std::uint32_t before = kNotBefore;
         std::vector<ContactPoint2D> points;  // normals from a towards b
     };
 
@@ -229,10 +234,14 @@ class PhysicsWorld2D final : public EngineModule {
     static void NotePlacement(Collider2D* collider);
     bool PlacementHolds(const Collider2D* collider) const;
     void WriteBack();
-    void FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index);
-    // `previousPass`: the pass that found `previous` (its groups), 0 when it changed since.
-    void Dispatch(const std::vector<ContactRecord>& previous, std::uint64_t previousPass,
-                  const PhysicsWorld2DPairs& before, const PhysicsWorld2DPairs& now);
+    // `previousPass`: the pass that found contacts_ (its groups), 0 when they changed since.
+    void FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index,
+                      std::uint64_t previousPass);
+    // Where a collider's pairs of the given pass lie in that pass's list (empty if it had none).
+    static std::pair<std::uint32_t, std::uint32_t> GroupIn(const Collider2D* c,
+                                                           std::uint64_t pass);
+    void Dispatch(const std::vector<ContactRecord>& previous, const PhysicsWorld2DPairs& before,
+                  const PhysicsWorld2DPairs& now);
     template <class F>
     static void ForEachReceiver(Collider2D* self, std::uint8_t callbackBit, F&& f);
     // The callbacks that some receiver of the collider's contacts may take (a superset).
