@@ -1063,9 +1063,9 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
     Transform* t = c->GetTransform();
     if (t->HierarchyChangeStamp() <= c->syncStamp_) return;
     // Moved under (or out from under) a body. Its body can only have changed when a parent
-    // changed somewhere or that body is gone (adding and removing bodies re-attaches at once).
-    Rigidbody2D* attached = c->attached_.Get();
-    if (attached == nullptr || c->ownerStamp_ != Transform::ParentChangeCounter()) {
+    // changed somewhere (adding and removing bodies re-attaches at once).
+    if (c->ownerStamp_ != Transform::ParentChangeCounter()) {
+        Rigidbody2D* attached = c->attached_.Get();
         c->ownerStamp_ = Transform::ParentChangeCounter();
         if (FindOwner(c) != attached) {
             Detach(c);

@@ -156,6 +156,7 @@ class ParticleSystem : public Renderer {
     void Emit(const EmitParams& params, int count);
     // Advances by `seconds` of simulation (the module calls it each frame with the game delta).
     void Simulate(float seconds);
+    void Advance(float dt) override { Simulate(dt); }
 
     bool IsPlaying() const { return playing_; }
     bool IsEmitting() const { return playing_ && emitting_; }

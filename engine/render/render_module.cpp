@@ -310,7 +310,7 @@ void RenderModule::Animate(float dt, float /*unscaledDt*/) {
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
         Renderer* r = renderers_[i].Get();
         if (r == nullptr || !r->IsActiveAndEnabled()) continue;
-        if (auto* ps = dynamic_cast<ParticleSystem*>(r)) ps->Simulate(dt);
+        r->Advance(dt);
     }
 }
 

@@ -70,6 +70,9 @@ class Renderer : public Component {
     }
     // Adds this renderer's triangles; `localToWorld` is its transform's matrix.
     virtual void Collect(DrawContext& ctx, const Matrix3x4& localToWorld) = 0;
+    // What the renderer plays by itself over a frame of `dt` game seconds (particles); most
+    // play nothing.
+    virtual void Advance(float /*dt*/) {}
     // The sorting layer's position in the layer list.
     int SortingLayerOrder() const {
         if (cachedLayerName_ == sortingLayerName_ && !cachedLayerName_.empty())
