@@ -326,10 +326,15 @@ class PhysicsWorld2DPass {
 
 template <class T>
 void PhysicsWorld2D::SwapRemove(std::vector<T*>& list, T* item) {
-    std::size_t i = item->index_;
+    SwapRemove(list, item, &T::index_);
+}
+
+template <class T>
+void PhysicsWorld2D::SwapRemove(std::vector<T*>& list, T* item, std::size_t T::*index) {
+    const std::size_t i = item->*index;
     if (i >= list.size() || list[i] != item) return;
     list[i] = list.back();
-    list[i]->index_ = i;
+    list[i]->*index = i;
     list.pop_back();
 }
 
@@ -766,10 +771,7 @@ void PhysicsWorld2D::DropSensors(Collider2D* c) {
         } else {
             RemoveMover(s);
         }
-        SensorPiece2D* last = sensorPieces_.back();
-        sensorPieces_[s->listIndex] = last;
-        last->listIndex = s->listIndex;
-        sensorPieces_.pop_back();
+        SwapRemove(sensorPieces_, s, &SensorPiece2D::listIndex);
         delete s;
     }
     c->sensors_.clear();
@@ -1899,6 +1901,23 @@ struct RayFilter {
         return c != nullptr && ray->mask.Contains(c->Layer()) && c->IsAlive() &&
                c->IsActiveAndEnabled();
     }
+    // Whether the piece's collider covers the probe point by the margin (the piece's box holding
+    // the point is the first check). Colliders that answer for all their pieces are asked
+    // once.
+    Collider2D* Covers(const PhysicsPiece2D& piece, const b2AABB& box, Vector2 probe, float margin,
+                       std::vector<const Collider2D*>& decided) const {
+        if (probe.x < box.lowerBound.x || probe.y < box.lowerBound.y ||
+            probe.x > box.upperBound.x || probe.y > box.upperBound.y)
+            return nullptr;
+        if (!Accepts(piece)) return nullptr;
+        Collider2D* c = piece.collider;
+        if (ray->oneWayMask.Contains(c->Layer())) return nullptr;  // never from inside
+        if (std::find(decided.begin(), decided.end(), c) != decided.end()) return nullptr;
+        int covers = c->CoversPoint(probe, margin);
+        bool inside = covers >= 0 ? covers == 1 : ShapeCovers(piece, probe, margin);
+        if (covers >= 0 || inside) decided.push_back(c);
+        return inside ? c : nullptr;
+    }
 };
 
 struct PreparedRay {
@@ -1983,23 +2002,6 @@ struct RayTester {
         normal = FromB2(out.normal);
         return true;
     }
-    // Whether the piece's collider covers the probe point by the margin (the piece's box holding
-    // the point is the first check). Colliders that answer for all their pieces are asked
-    // once.
-    Collider2D* Covers(const PhysicsPiece2D& piece, const b2AABB& box, Vector2 probe, float margin,
-                       std::vector<const Collider2D*>& decided) const {
-        if (probe.x < box.lowerBound.x || probe.y < box.lowerBound.y ||
-            probe.x > box.upperBound.x || probe.y > box.upperBound.y)
-            return nullptr;
-        if (!filter.Accepts(piece)) return nullptr;
-        Collider2D* c = piece.collider;
-        if (filter.ray->oneWayMask.Contains(c->Layer())) return nullptr;  // never from inside
-        if (std::find(decided.begin(), decided.end(), c) != decided.end()) return nullptr;
-        int covers = c->CoversPoint(probe, margin);
-        bool inside = covers >= 0 ? covers == 1 : ShapeCovers(piece, probe, margin);
-        if (covers >= 0 || inside) decided.push_back(c);
-        return inside ? c : nullptr;
-    }
 };
 
 b2RayCastInput InputOf(const PreparedRay& p) {
@@ -2020,16 +2022,9 @@ Collider2D* PhysicsWorld2D::FirstCovering(Vector2 point, float margin, const Ray
     b2AABB box;
     box.lowerBound = ToB2(point);
     box.upperBound = ToB2(point);
-    QueryPieces(box, ray.triggers, [&](const PhysicsPiece2D& piece, const b2AABB&) {
-        if (!filter.Accepts(piece)) return true;
-        Collider2D* c = piece.collider;
-        if (ray.oneWayMask.Contains(c->Layer())) return true;  // never from inside
-        if (std::find(decided.begin(), decided.end(), c) != decided.end()) return true;
-        int covers = c->CoversPoint(point, margin);
-        bool inside = covers >= 0 ? covers == 1 : ShapeCovers(piece, point, margin);
-        if (covers >= 0) decided.push_back(c);
-        if (!inside) return true;
-        if (covers < 0) decided.push_back(c);
+    QueryPieces(box, ray.triggers, [&](const PhysicsPiece2D& piece, const b2AABB& held) {
+        Collider2D* c = filter.Covers(piece, held, point, margin, decided);
+        if (c == nullptr) return true;
         if (all == nullptr) {
             first = c;
             return false;
@@ -2066,7 +2061,7 @@ bool PhysicsWorld2D::CastClosest(const RayRequest& ray, RaycastHit2D& hit) {
     CastPieces(InputOf(p), ray.triggers,
                [&](const b2RayCastInput& input, const PhysicsPiece2D& piece, const b2AABB& box) {
                    if (ray.startInside) {
-                       if (Collider2D* c = tester.Covers(piece, box, probe, kInsideMargin, decided)) {
+                       if (Collider2D* c = tester.filter.Covers(piece, box, probe, kInsideMargin, decided)) {
                            inside = c;
                            return 0.0f;
                        }
@@ -2128,7 +2123,7 @@ void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& h
     CastPieces(InputOf(p), ray.triggers,
                [&](const b2RayCastInput& input, const PhysicsPiece2D& piece, const b2AABB& box) {
                    if (ray.startInside) {
-                       if (Collider2D* c = tester.Covers(piece, box, probe, kInsideMargin, decided)) {
+                       if (Collider2D* c = tester.filter.Covers(piece, box, probe, kInsideMargin, decided)) {
                            inside.push_back(c);
                            return input.maxFraction;
                        }

@@ -171,6 +171,9 @@ class PhysicsWorld2D final : public EngineModule {
 
     template <class T>
     static void SwapRemove(std::vector<T*>& list, T* item);
+    // The same for a list whose items keep their place in another member.
+    template <class T>
+    static void SwapRemove(std::vector<T*>& list, T* item, std::size_t T::*index);
     void AddBody(Rigidbody2D* body);
     void RemoveBody(Rigidbody2D* body);
     void BodySettingsChanged(Rigidbody2D* body);

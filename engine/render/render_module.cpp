@@ -10,7 +10,6 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/motion_blur.hpp"
-#include "engine/render/particle_system.hpp"
 #include "engine/render/render_backend.hpp"
 #include "engine/render/render_overlay.hpp"
 #include "engine/render/renderer.hpp"
