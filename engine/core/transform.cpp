@@ -126,10 +126,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Transform* old = parent_;
     if (old != nullptr) std::erase(old->children_, this);
     parent_ = parent;
-    ++parentChanges_;
     if (parent != nullptr) parent->children_.push_back(this);
     if (watchedBelow_ && parent != nullptr) parent->MarkWatchedUpwards();
     Touch(kPlacement | kTurn);
+    parentStamp_ = changeStamp_;
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);

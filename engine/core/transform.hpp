@@ -134,9 +134,14 @@ class Transform final : public Component {
     std::uint64_t HierarchyChangeStamp() const {
         return (kept_ & kKeptStamp) != 0 ? hierarchyStamp_ : KeepStamp();
     }
-    // Counts the parent changes of every transform: what hangs above anything changed only when
-    // it moved.
-    static std::uint64_t ParentChangeCounter() { return parentChanges_; }
+    // The stamp of the newest parent change of this transform and its ancestors: what hangs
+    // above it changed only when this is above an earlier ChangeCounter() reading.
+    std::uint64_t ParentChainStamp() const {
+        std::uint64_t newest = 0;
+        for (const Transform* t = this; t != nullptr; t = t->parent_)
+            newest = t->parentStamp_ > newest ? t->parentStamp_ : newest;
+        return newest;
+    }
     // The stamp of this transform's own last change (a local value or its parent).
     std::uint64_t ChangeStamp() const { return changeStamp_; }
 
@@ -174,8 +179,8 @@ class Transform final : public Component {
     void ListWatched();
     void MarkWatchedUpwards();
     static inline std::uint64_t changeCounter_ = 0;
-    static inline std::uint64_t parentChanges_ = 0;
     std::uint64_t changeStamp_ = 0;
+    std::uint64_t parentStamp_ = 0;
     TransformWatch* watch_ = nullptr;  // while marked
     std::uint32_t watchMarks_ = 0;
     // Whether a mark was ever at or below this transform (never cleared: a stale one only costs

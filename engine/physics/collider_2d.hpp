@@ -132,7 +132,7 @@ class Collider2D : public Component {
     Quaternion placedTurn_;
     Vector3 placedScale_;
     std::uint64_t syncStamp_ = 0;
-    // Transform::ParentChangeCounter() when its body was last looked for.
+    // Transform::ChangeCounter() when its body was last looked for.
     std::uint64_t ownerStamp_ = 0;
     // Read at the start of each trigger pass.
     std::uint8_t passFlags_ = 0;

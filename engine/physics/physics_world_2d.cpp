@@ -673,7 +673,7 @@ void PhysicsWorld2D::AddCollider(Collider2D* c) {
 
 void PhysicsWorld2D::Attach(Collider2D* c) {
     ++attachments_;
-    c->ownerStamp_ = Transform::ParentChangeCounter();
+    c->ownerStamp_ = Transform::ChangeCounter();
     Rigidbody2D* owner = FindOwner(c);
     c->attached_ = owner;
     if (owner != nullptr) {
@@ -1064,11 +1064,11 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c, std::uint64_t now) {
     if (c->host_ == nullptr) return;
     Transform* t = c->GetTransform();
     if (t->HierarchyChangeStamp() <= c->syncStamp_) return;
-    // Moved under (or out from under) a body. Its body can only have changed when a parent
-    // changed somewhere (adding and removing bodies re-attaches at once).
-    if (c->ownerStamp_ != Transform::ParentChangeCounter()) {
+    // Moved under (or out from under) a body. Its body can only have changed when it or an
+    // ancestor took a new parent (adding and removing bodies re-attaches at once).
+    if (t->ParentChainStamp() > c->ownerStamp_) {
         Rigidbody2D* attached = c->attached_.Get();
-        c->ownerStamp_ = Transform::ParentChangeCounter();
+        c->ownerStamp_ = Transform::ChangeCounter();
         if (FindOwner(c) != attached) {
             Detach(c);
             Attach(c);

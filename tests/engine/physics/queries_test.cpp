@@ -181,6 +181,42 @@ TEST_F(QueriesTest, QueriesSeeMovesOfAnyAncestorAndOfSubtreesMovedToAnotherParen
 // Colliders two levels below a body's object, a solid and a trigger, keep their place against
 // the body while only the body moves, and are placed again after any other change: of a
 // transform between them and the body, of the body object's turn or scale, or above it.
+// A collider rides on the body of whatever it hangs under once an ancestor of it (not itself)
+// takes a new parent, and on none once it hangs under no body again; a parent change elsewhere
+// changes nothing of it.
+TEST_F(QueriesTest, ACollidersBodyFollowsTheParentChangesOfItsAncestors) {
+    GameObject* root = h.Create("Root");
+    GameObject* middle = h.Create("Middle");
+    middle->GetTransform()->SetParent(root->GetTransform());
+    GameObject* leaf = MakeBox(h, "Leaf", {0, 0}, {1, 1});
+    leaf->GetTransform()->SetParent(middle->GetTransform(), false);
+    GameObject* carrier = h.Create("Carrier");
+    MoveTo(carrier, {10, 0});
+    engine::Rigidbody2D* carried = AddBody(carrier, RigidbodyType2D::Kinematic);
+    h.StepPhysics(1);
+    Collider2D* c = Of(leaf);
+    EXPECT_EQ(c->AttachedRigidbody(), nullptr);
+
+    root->GetTransform()->SetParent(carrier->GetTransform(), false);
+    h.StepPhysics(1);
+    EXPECT_EQ(c->AttachedRigidbody(), carried);
+    MoveTo(carrier, {20, 5});
+    EXPECT_EQ(Physics2D::OverlapPoint({20, 5}), c);
+    EXPECT_EQ(Physics2D::OverlapPoint({10, 0}), nullptr);
+
+    GameObject* elsewhere = h.Create("Elsewhere");
+    elsewhere->GetTransform()->SetParent(carrier->GetTransform());
+    h.StepPhysics(1);
+    EXPECT_EQ(c->AttachedRigidbody(), carried);
+
+    root->GetTransform()->SetParent(nullptr);
+    MoveTo(carrier, {30, 0});
+    h.StepPhysics(1);
+    EXPECT_EQ(c->AttachedRigidbody(), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({20, 5}), c);
+    EXPECT_EQ(Physics2D::OverlapPoint({30, 0}), nullptr);
+}
+
 TEST_F(QueriesTest, CollidersBelowABodyFollowEveryChangeBetweenThemAndTheBody) {
     GameObject* top = h.Create("Top");
     GameObject* body = h.Create("Body");
