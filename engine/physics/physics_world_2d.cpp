@@ -58,6 +58,35 @@ constexpr float kSweepMargin = 1e-3f;
 constexpr float kSensorSlack = 0.1f;
 constexpr int kSensorSettle = 30;
 
+// A fixture's broad-phase proxies (Box2D keeps them to its own classes).
+struct FixtureProxies : b2Fixture {
+    static constexpr b2FixtureProxy* b2Fixture::*kProxies = &FixtureProxies::m_proxies;
+    static constexpr int32 b2Fixture::*kCount = &FixtureProxies::m_proxyCount;
+};
+
+// Box2D widens the box of a body placed by hand by a fixed margin only, so a body carried a
+// little every step (a walking enemy) is taken out of its tree and put back every other step,
+// and each time paired anew with its neighbours. Widened ahead along its move, as Box2D does
+// for the bodies it moves itself, it stays for several steps. The widening is held to what
+// Box2D keeps without shrinking the box (it shrinks one reaching 5 margins past the shape, which
+// the trailing side does once the body has gone 4 margins).
+void WidenAhead(b2BroadPhase& bp, b2Body* body, const b2Transform& to) {
+    const b2Vec2 d = to.p - body->GetPosition();
+    constexpr float kMostAhead = 3.0f * b2_aabbExtension / b2_aabbMultiplier;
+    const b2Vec2 ahead(std::clamp(d.x, -kMostAhead, kMostAhead),
+                       std::clamp(d.y, -kMostAhead, kMostAhead));
+    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        b2FixtureProxy* proxies = f->*FixtureProxies::kProxies;
+        const int32 count = f->*FixtureProxies::kCount;
+        for (int32 i = 0; i < count; ++i) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, to, proxies[i].childIndex);
+            if (!bp.GetFatAABB(proxies[i].proxyId).Contains(box))
+                bp.MoveProxy(proxies[i].proxyId, box, ahead);
+        }
+    }
+}
+
 b2AABB Widened(const b2AABB& box, float by) {
     b2AABB out;
     out.lowerBound = box.lowerBound - b2Vec2(by, by);
@@ -907,6 +936,11 @@ const b2Body* PhysicsWorld2D::BodyOf(const Rigidbody2D* rb) {
 
 void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle) {
     if (rb->body_ == nullptr) return;
+    if (rb->body_->IsEnabled())
+        // The world is ours; Box2D hands out its contact manager read-only.
+        WidenAhead(const_cast<b2ContactManager&>(world_->GetContactManager()).m_broadPhase,
+                   rb->body_,
+                   b2Transform(ToB2(position), b2Rot(angle)));
     rb->body_->SetTransform(ToB2(position), angle);
     sensorsMoved_ = true;
     if (rb->bodyType_ == RigidbodyType2D::Dynamic) rb->body_->SetAwake(true);
