@@ -203,28 +203,25 @@ const SkeletonGeometry& SkeletonAnimation::Geometry() {
     return geometry_;
 }
 
-namespace {
-// Bounds::Encapsulate, inlined for the per-vertex loop: the same operations, so the same box.
-inline void Grow(Bounds& b, Vector3 p) {
-    Vector3 mn = b.Min(), mx = b.Max();
-    mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
-    mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
-    b.center = (mn + mx) * 0.5f;
-    b.extents = (mx - mn) * 0.5f;
-}
-}  // namespace
-
 Bounds SkeletonAnimation::GeometryBounds(Vector3 fallback) {
     if (!skeleton_) return Bounds(fallback, Vector3::Zero());
+    // The corners' least and greatest values, turned into a centre and extents once.
     bool any = false;
-    Bounds b;
-    VisitShownRegions(
-        [&](const Slot&, const RegionAttachment&, const Vector2(&corners)[4], float z) {
-            if (!any) b = Bounds({corners[0].x, corners[0].y, z}, Vector3::Zero());
+    Vector2 lo, hi;
+    const float z = VisitShownRegions(
+        [&](const Slot&, const RegionAttachment&, const Vector2(&corners)[4], float) {
+            if (!any) lo = hi = corners[0];
             any = true;
-            for (const Vector2& c : corners) Grow(b, {c.x, c.y, z});
+            for (const Vector2& c : corners) {
+                lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+                hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+            }
         });
-    return any ? b : Bounds(fallback, Vector3::Zero());
+    if (!any) return Bounds(fallback, Vector3::Zero());
+    Bounds b;
+    b.center = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, z};
+    b.extents = {(hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, 0};
+    return b;
 }
 
 }  // namespace engine

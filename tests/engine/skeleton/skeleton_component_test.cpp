@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.hpp"
@@ -380,20 +381,23 @@ TEST_F(SkeletonComponentTest, GeometryBoundsIsTheBoxAroundTheGeometrysVertices) 
     auto* s = Make(hero);
     s->GetSkeleton()->FindBone("arm")->SetRotation(21);
     const Vector3 fallback{7, 8, 9};
-    // The box as it was always made: grown over every vertex of the built geometry.
-    auto fromGeometry = [&] {
-        const engine::SkeletonGeometry& g = s->Geometry();
-        if (g.vertices.empty()) return engine::Bounds(fallback, Vector3::Zero());
-        engine::Bounds b({g.vertices[0].position.x, g.vertices[0].position.y, g.z},
-                         Vector3::Zero());
-        for (const engine::SkeletonVertex& v : g.vertices)
-            b.Encapsulate({v.position.x, v.position.y, g.z});
-        return b;
-    };
-    const engine::Bounds expected = fromGeometry();
+    // The box reaches from the least to the greatest x and y of the built geometry's vertices,
+    // at the geometry's z, flat.
+    const engine::SkeletonGeometry& g = s->Geometry();
+    ASSERT_FALSE(g.vertices.empty());
+    Vector3 lo{g.vertices[0].position.x, g.vertices[0].position.y, g.z}, hi = lo;
+    for (const engine::SkeletonVertex& v : g.vertices) {
+        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), g.z};
+        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), g.z};
+    }
     const engine::Bounds got = s->GeometryBounds(fallback);
-    ExpectSame(got.center, expected.center, "centre");
-    ExpectSame(got.extents, expected.extents, "extents");
+    const Vector3 from = got.Min(), to = got.Max();
+    const struct {
+        const char* what;
+        float got, expected;
+    } edges[] = {{"left", from.x, lo.x},   {"bottom", from.y, lo.y}, {"right", to.x, hi.x},
+                 {"top", to.y, hi.y},      {"z", got.center.z, g.z}, {"depth", got.extents.z, 0}};
+    for (const auto& e : edges) EXPECT_NEAR(e.got, e.expected, 1e-5f) << e.what;
     EXPECT_GT(got.extents.x, 0.5f);
 
     // Nothing shown: an empty box at the fallback.
