@@ -1300,8 +1300,9 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
     for (std::size_t i = 0; i < pass.pieces.size(); ++i) {
         Piece& p = pass.pieces[i];
         const b2Transform& xf = p.body->GetTransform();
-        p.shape->ComputeAABB(&p.box, xf, p.child);
         p.simple = SimpleOf(p.shape, xf);
+        if (!physics_internal::SimpleBox(p.simple, p.shape, p.box))
+            p.shape->ComputeAABB(&p.box, xf, p.child);
         PhysicsWorld2DPass::Swept& w = pass.swept[i];
         w.lox = p.box.lowerBound.x - kSweepMargin;
         w.loy = p.box.lowerBound.y - kSweepMargin;

@@ -28,6 +28,17 @@ struct SimplePiece {
 // The piece as a rectangle, circle or polygon, or kind kNone for any other piece.
 SimplePiece SimpleOf(const b2Shape* s, const b2Transform& xf);
 
+// The box Box2D computes for the piece of a rectangle or a circle, from its simple form (the same
+// arithmetic, so the same box); false for any other kind, whose box Box2D must compute.
+inline bool SimpleBox(const SimplePiece& piece, const b2Shape* s, b2AABB& box) {
+    if (piece.kind != SimplePiece::kRect && piece.kind != SimplePiece::kCircle) return false;
+    const float r = s->m_radius;
+    const b2Vec2 hi = piece.kind == SimplePiece::kRect ? piece.hi : piece.lo;
+    box.lowerBound.Set(piece.lo.x - r, piece.lo.y - r);
+    box.upperBound.Set(hi.x + r, hi.y + r);
+    return true;
+}
+
 // 1: they overlap for sure, -1: they are apart for sure, 0: too close to call with plain
 // arithmetic (then ask ShapesOverlapExactly).
 // How close to touching a pair must be to be left to the distance routine.

@@ -11,6 +11,8 @@ namespace {
 
 using engine::physics_internal::ShapesOverlap;
 using engine::physics_internal::ShapesOverlapExactly;
+using engine::physics_internal::SimpleBox;
+using engine::physics_internal::SimpleOf;
 
 b2PolygonShape Box(float hw, float hh, b2Vec2 centre = {0, 0}, float angle = 0) {
     b2PolygonShape s;
@@ -159,6 +161,40 @@ TEST(ShapeOverlapTest, TurnedPolygonsAgreeWithTheDistanceRoutine) {
     }
     EXPECT_EQ(compared, 300 * 25 * 13);
     EXPECT_GT(touching, 0);
+}
+
+// The box made from a rectangle's or a circle's simple form is, to the bit, the one Box2D
+// computes; other pieces are left to Box2D.
+TEST(ShapeOverlapTest, SimpleBoxesAreTheBoxesBox2DComputes) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const b2PolygonShape box = Box(0.6f, 1.1f, {0.2f, -0.1f});
+    const b2PolygonShape thin = Box(0.05f, 0.8f, {-3.3f, 0.7f});
+    const b2PolygonShape turned = Box(0.5f, 0.2f, {0, 0}, 0.4f);
+    const b2CircleShape circle = Circle(0.45f, {0.1f, 0.05f});
+    const b2Shape* shapes[] = {&box, &thin, &turned, &circle};
+    int simple = 0, left = 0;
+    for (int round = 0; round < 200; ++round) {
+        for (const b2Shape* s : shapes) {
+            const float angle = round % 2 == 0 ? 0.0f : unit(random) * 6.3f;
+            const b2Transform xf({unit(random) * 4000 - 2000, unit(random) * 90 - 10},
+                                 b2Rot(angle));
+            b2AABB expected, got;
+            s->ComputeAABB(&expected, xf, 0);
+            if (!SimpleBox(SimpleOf(s, xf), s, got)) {
+                ++left;
+                continue;
+            }
+            ++simple;
+            ASSERT_EQ(got.lowerBound.x, expected.lowerBound.x) << round;
+            ASSERT_EQ(got.lowerBound.y, expected.lowerBound.y) << round;
+            ASSERT_EQ(got.upperBound.x, expected.upperBound.x) << round;
+            ASSERT_EQ(got.upperBound.y, expected.upperBound.y) << round;
+        }
+    }
+    // Upright rectangles and every circle are simple; turned polygons are not.
+    EXPECT_EQ(simple, 2 * 100 + 200);
+    EXPECT_EQ(left, 2 * 100 + 200);
 }
 
 }  // namespace
