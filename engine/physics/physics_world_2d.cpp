@@ -939,8 +939,7 @@ void PhysicsWorld2D::TeleportBody(Rigidbody2D* rb, Vector2 position, float angle
     if (rb->body_->IsEnabled())
         // The world is ours; Box2D hands out its contact manager read-only.
         WidenAhead(const_cast<b2ContactManager&>(world_->GetContactManager()).m_broadPhase,
-                   rb->body_,
-                   b2Transform(ToB2(position), b2Rot(angle)));
+                   rb->body_, b2Transform(ToB2(position), b2Rot(angle)));
     rb->body_->SetTransform(ToB2(position), angle);
     sensorsMoved_ = true;
     if (rb->bodyType_ == RigidbodyType2D::Dynamic) rb->body_->SetAwake(true);
@@ -1342,7 +1341,8 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
              !ShapesOverlapExactly(a.shape, a.child, a.body->GetTransform(), b.shape, b.child,
                                    b.body->GetTransform())))
             return;
-        pass.hits.push_back(pFirst ? PhysicsWorld2DPass::Hit{pi, qi} : PhysicsWorld2DPass::Hit{qi, pi});
+        pass.hits.push_back(pFirst ? PhysicsWorld2DPass::Hit{pi, qi}
+                                   : PhysicsWorld2DPass::Hit{qi, pi});
     };
     // The sweep: each piece meets the pieces still open when it starts, of the kinds it can pair
     // with: a pair needs a trigger, and a piece with a body.
@@ -1399,7 +1399,8 @@ void PhysicsWorld2D::FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2
         for (const PhysicsWorld2DPass::Hit& h : pass.hits) ++pass.counts[keyOf(h) + 1];
         for (std::size_t k = 0; k < keys; ++k) pass.counts[k + 1] += pass.counts[k];
         pass.spareHits.resize(pass.hits.size());
-        for (const PhysicsWorld2DPass::Hit& h : pass.hits) pass.spareHits[pass.counts[keyOf(h)]++] = h;
+        for (const PhysicsWorld2DPass::Hit& h : pass.hits)
+            pass.spareHits[pass.counts[keyOf(h)]++] = h;
         std::swap(pass.hits, pass.spareHits);
     };
     countingSort([](const PhysicsWorld2DPass::Hit& h) { return h.other; }, pass.pieces.size());
@@ -2096,7 +2097,8 @@ bool PhysicsWorld2D::CastClosest(const RayRequest& ray, RaycastHit2D& hit) {
     CastPieces(InputOf(p), ray.triggers,
                [&](const b2RayCastInput& input, const PhysicsPiece2D& piece, const b2AABB& box) {
                    if (ray.startInside) {
-                       if (Collider2D* c = tester.filter.Covers(piece, box, probe, kInsideMargin, decided)) {
+                       if (Collider2D* c =
+                               tester.filter.Covers(piece, box, probe, kInsideMargin, decided)) {
                            inside = c;
                            return 0.0f;
                        }
@@ -2158,7 +2160,8 @@ void PhysicsWorld2D::CastAll(const RayRequest& ray, std::vector<RaycastHit2D>& h
     CastPieces(InputOf(p), ray.triggers,
                [&](const b2RayCastInput& input, const PhysicsPiece2D& piece, const b2AABB& box) {
                    if (ray.startInside) {
-                       if (Collider2D* c = tester.filter.Covers(piece, box, probe, kInsideMargin, decided)) {
+                       if (Collider2D* c =
+                               tester.filter.Covers(piece, box, probe, kInsideMargin, decided)) {
                            inside.push_back(c);
                            return input.maxFraction;
                        }

@@ -241,8 +241,7 @@ class PhysicsWorld2D final : public EngineModule {
     void FindContacts(std::vector<ContactRecord>& out, PhysicsWorld2DPairs& index,
                       std::uint64_t previousPass);
     // Where a collider's pairs of the given pass lie in that pass's list (empty if it had none).
-    static std::pair<std::uint32_t, std::uint32_t> GroupIn(const Collider2D* c,
-                                                           std::uint64_t pass);
+    static std::pair<std::uint32_t, std::uint32_t> GroupIn(const Collider2D* c, std::uint64_t pass);
     void Dispatch(const std::vector<ContactRecord>& previous, const PhysicsWorld2DPairs& before,
                   const PhysicsWorld2DPairs& now);
     template <class F>

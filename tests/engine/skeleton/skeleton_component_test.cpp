@@ -395,8 +395,8 @@ TEST_F(SkeletonComponentTest, GeometryBoundsIsTheBoxAroundTheGeometrysVertices) 
     const struct {
         const char* what;
         float got, expected;
-    } edges[] = {{"left", from.x, lo.x},   {"bottom", from.y, lo.y}, {"right", to.x, hi.x},
-                 {"top", to.y, hi.y},      {"z", got.center.z, g.z}, {"depth", got.extents.z, 0}};
+    } edges[] = {{"left", from.x, lo.x}, {"bottom", from.y, lo.y}, {"right", to.x, hi.x},
+                 {"top", to.y, hi.y},    {"z", got.center.z, g.z}, {"depth", got.extents.z, 0}};
     for (const auto& e : edges) EXPECT_NEAR(e.got, e.expected, 1e-5f) << e.what;
     EXPECT_GT(got.extents.x, 0.5f);
 
